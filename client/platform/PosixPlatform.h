@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/PlatformServices.h"
+
+#include <QtGlobal>
+
+#ifndef Q_OS_WIN
+
+#include <QPointer>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+// Linux and other POSIX systems: a lock file and a local socket under the
+// user's runtime folder stand in for the named mutex and the window message.
+class PosixPlatform : public PlatformServices
+{
+public:
+    PosixPlatform();
+    ~PosixPlatform() override;
+
+    bool acquireInstanceLock() override;
+    void notifyRunningInstance() override;
+    bool listenForHandOver(QObject *owner, std::function<void()> handler) override;
+    NativeMessage classifyNativeEvent(const QByteArray &eventType, void *message,
+                                      unsigned *systemCommand) const override;
+    void switchToWindow(QWindow *window) override;
+    void placeBelow(QWindow *window, QWindow *above) override;
+    bool setAutoRun(bool on, const QString &appName, const QString &programPath) override;
+    bool isWindowsVersion62() const override;
+    bool removeDirectoryTree(const QString &absolutePath) override;
+    void openFolder(const QString &absolutePath) override;
+    bool startDetachedProgram(const QString &program, const QStringList &arguments) override;
+    QString downloadEngineFileName() const override;
+    QString extractorFileName() const override;
+    QTextCodec *localCodec() const override;
+
+    // $XDG_RUNTIME_DIR, or a private per-user folder under the temporary folder.
+    static QString runtimeDirectory();
+    static QString lockFilePath();
+    static QString socketPath();
+
+private:
+    std::unique_ptr<QLockFile> lock;
+    QPointer<QLocalServer> server;
+};
+
+#endif
