@@ -18,6 +18,7 @@ native_packages=(
   libgl1-mesa-dri libcurl4-openssl-dev libcpp-httplib-dev libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   xvfb xauth x11-utils imagemagick p7zip-full fonts-wqy-microhei
+  libxcb1-dev openbox trayer wmctrl xdotool
 )
 # Both roads cross-build the shipped i686 programs.
 windows_packages=(

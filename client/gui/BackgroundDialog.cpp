@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QWindowStateChangeEvent>
 
 namespace {
 // Pages are hidden in this order before one is shown.
@@ -56,6 +57,16 @@ void BackgroundDialog::resizeEvent(QResizeEvent *event)
     for (QWidget *p : pages)
         p->resize(event->size());
     QDialog::resizeEvent(event);
+}
+
+void BackgroundDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // A minimise or maximise by the window manager is the client's own.
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+        if (OrbelaDialog *titleBar = OrbelaDialog::instance())
+            titleBar->bodyStateNoticed(static_cast<QWindowStateChangeEvent *>(event)->oldState());
+    }
 }
 
 bool BackgroundDialog::nativeEvent(const QByteArray &eventType, void *message, long *result)

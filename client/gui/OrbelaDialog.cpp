@@ -46,6 +46,9 @@
 #include <QMenu>
 #include <QImage>
 #include <QMouseEvent>
+#include <QShowEvent>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -81,6 +84,8 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);
+    // Never taller than its 74 pixels, also when the window manager maximises it.
+    setFixedHeight(kTitleBarHeight);
     setWindowTitle(QStringLiteral("Orbela游戏平台"));
     road = new GameRoad(*this, settings, this);
     connect(road, &GameRoad::sendGameNeed2Update, this, &OrbelaDialog::sendGameNeed2Update);
@@ -100,6 +105,8 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     isWin62 = isWindowsVersion62();
 
     body = new BackgroundDialog(nullptr);
+    if (placement.isMaximized())
+        markBodyMaximized();
     placeWindows(placement.isMaximized() ? maximizedScreenArea(normal) : normal);
     body->show();
     activateWindow();
@@ -262,8 +269,8 @@ void OrbelaDialog::mouseMoveEvent(QMouseEvent *event)
 {
     if (mousePressed && event->buttons() != Qt::NoButton && !placement.isMaximized()) {
         const QPoint corner = event->globalPos() - dragOffset;
-        move(corner);
-        body->move(corner);
+        placePairWindow(WindowPair::TitleBar, QRect(corner, size()));
+        placePairWindow(WindowPair::Body, QRect(corner, body->size()));
         dragging = true;
     }
     event->accept();
@@ -286,16 +293,44 @@ void OrbelaDialog::mouseDoubleClickEvent(QMouseEvent *event)
 
 void OrbelaDialog::placeWindows(const QRect &bodyRect)
 {
-    body->setGeometry(bodyRect);
-    setGeometry(bodyRect.x(), bodyRect.y(), bodyRect.width(), kTitleBarHeight);
+    placePairWindow(WindowPair::Body, bodyRect);
+    placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(bodyRect));
     layoutTitleBar(bodyRect.width());
     // Every change of the body's size comes through here; the title bar's
     // width may stay the same, so its resize cannot be what places the panel.
     placePushPanel();
 }
 
+QWidget *OrbelaDialog::pairWindow(WindowPair::Window which) const
+{
+    return which == WindowPair::TitleBar ? static_cast<QWidget *>(const_cast<OrbelaDialog *>(this))
+                                         : static_cast<QWidget *>(body);
+}
+
+void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
+{
+    QWidget *window = pairWindow(which);
+    // A window already there is not asked again, and no answer comes.
+    if (window->geometry() == rect)
+        return;
+    // A window out of sight gets its rectangle when it is shown, with no
+    // notice that tells of it.
+    if (window->isVisible())
+        pair.requested(which, rect);
+    const Qt::WindowStates state = window->windowState();
+    window->setGeometry(rect);
+    // Qt forgets the maximised state of a window it moves, while the window
+    // manager keeps it; without it the window manager's restore would go unseen.
+    if ((state & Qt::WindowMaximized) && !(window->windowState() & Qt::WindowMaximized))
+        window->setWindowState(state);
+}
+
 void OrbelaDialog::on_maxBtn_clicked()
 {
+    if (placement.isMaximized())
+        leaveWindowManagerMaximized();
+    else
+        markBodyMaximized();
     // The state changes first: the panel is placed for the new state.
     const bool wasStashed = placement.isStashed();
     const QRect bodyNow = body->geometry();
@@ -347,16 +382,151 @@ void OrbelaDialog::ShowOrbela()
     show();
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    focusOpenQuestion();
+}
+
+void OrbelaDialog::focusOpenQuestion()
+{
+    if (QWidget *question = QApplication::activeModalWidget()) {
+        if (question->isVisible())
+            question->activateWindow();
+    }
 }
 
 void OrbelaDialog::changeEvent(QEvent *event)
 {
-    // Restoring the minimised title bar gives the body back its rectangle.
-    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized) && body
-        && isVisible()) {
-        unstashBody();
+    if (event->type() == QEvent::WindowStateChange && body) {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+        if (event->spontaneous()) {
+            stateNoticed(WindowPair::TitleBar, before);
+        } else if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
+            // Restoring the minimised title bar gives the body back its rectangle.
+            unstashBody();
+        }
     }
     QDialog::changeEvent(event);
+}
+
+void OrbelaDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!body || !windowHandle() || !body->windowHandle() || windowHandle() == watchedWindows[WindowPair::TitleBar])
+        return;
+    // The title bar stays directly above the body from its first show on.
+    desktopPlatform().keepBelow(body->windowHandle(), windowHandle());
+    // Every geometry notice reaches the native windows, also the answers to
+    // the client's own placements, which the widgets never see.
+    watchedWindows[WindowPair::TitleBar] = windowHandle();
+    watchedWindows[WindowPair::Body] = body->windowHandle();
+    for (QWindow *window : watchedWindows)
+        window->installEventFilter(this);
+}
+
+bool OrbelaDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && event->spontaneous()) {
+        for (WindowPair::Window which : {WindowPair::TitleBar, WindowPair::Body}) {
+            if (watched != watchedWindows[which] || noticePending[which])
+                continue;
+            // Read once the round of notices is through: a resize and a move
+            // of one notice come apart, and only the last of a trail matters.
+            noticePending[which] = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, which]() {
+                    noticePending[which] = false;
+                    geometryNoticed(which);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void OrbelaDialog::bodyStateNoticed(Qt::WindowStates before)
+{
+    stateNoticed(WindowPair::Body, before);
+}
+
+void OrbelaDialog::geometryNoticed(WindowPair::Window which)
+{
+    QWidget *window = pairWindow(which);
+    if (!body || !window->windowHandle())
+        return;
+    // Where the server last said the window is.
+    const QRect now = window->windowHandle()->geometry();
+    if (exiting || !isVisible() || !body->isVisible() || placement.isStashed()
+        || (windowState() & Qt::WindowMinimized) || (window->windowState() & Qt::WindowMinimized) || now.isEmpty()
+        || !pair.isOutsideChange(which, now))
+        return;
+    // Moved or resized by the window manager: the other window follows; the
+    // title bar keeps its height and the body's width.
+    const QRect bodyRect = which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now;
+    // A window the window manager holds maximised is where it wants it: a
+    // maximised body takes the title bar along, a maximised title bar
+    // follows the body.
+    if (window->windowState() & Qt::WindowMaximized) {
+        if (which == WindowPair::Body)
+            placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(now));
+        return;
+    }
+    if (placement.isMaximized()) {
+        // A maximised pair stays on its area, as a drag leaves it.
+        placeWindows(maximizedScreenArea(placement.normalRect()));
+        return;
+    }
+    placeWindows(bodyRect);
+}
+
+void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates before)
+{
+    if (!body || exiting)
+        return;
+    QWidget *window = pairWindow(which);
+    const Qt::WindowStates now = window->windowState();
+    const bool minimised = now & Qt::WindowMinimized;
+    if (minimised && !(before & Qt::WindowMinimized)) {
+        if (which == WindowPair::Body) {
+            // The body goes the client's way: emptied, while the title bar
+            // carries the minimised state.
+            body->setWindowState(now & ~Qt::WindowMinimized);
+            on_minBtn_clicked();
+        } else {
+            stashBody();
+        }
+        return;
+    }
+    if (minimised)
+        return;
+    if (before & Qt::WindowMinimized) {
+        // Back from the task bar or the window menu.
+        if (which == WindowPair::TitleBar) {
+            unstashBody();
+            focusOpenQuestion();
+        }
+        return;
+    }
+    const bool maximisedNow = now & Qt::WindowMaximized;
+    if (maximisedNow != bool(before & Qt::WindowMaximized) && maximisedNow != placement.isMaximized())
+        on_maxBtn_clicked();
+}
+
+void OrbelaDialog::markBodyMaximized()
+{
+    if (desktopPlatform().marksMaximizedWindows())
+        body->setWindowState(body->windowState() | Qt::WindowMaximized);
+}
+
+void OrbelaDialog::leaveWindowManagerMaximized()
+{
+    for (WindowPair::Window which : {WindowPair::TitleBar, WindowPair::Body}) {
+        QWidget *window = pairWindow(which);
+        if (window->windowState() & Qt::WindowMaximized) {
+            // The window manager answers with the rectangle it kept.
+            pair.requestedAnyRect(which);
+            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        }
+    }
 }
 
 void OrbelaDialog::handOverReceived()

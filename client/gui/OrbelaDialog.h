@@ -6,6 +6,7 @@
 #include "gui/LatestInstance.h"
 #include "core/OnlineSession.h"
 #include "core/TitleBarLayout.h"
+#include "core/WindowPair.h"
 #include "core/WindowPlacement.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@ class QMenu;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
+class QWindow;
 class QuaNetworkPost;
 class QRadioButton;
 class VRAppInfo;
@@ -45,7 +47,7 @@ class OrbelaDialog : public QDialog,
     Q_OBJECT
 
 public:
-    static const int kTitleBarHeight = 74;
+    static const int kTitleBarHeight = WindowPair::kTitleBarHeight;
 
     explicit OrbelaDialog(QWidget *parent = nullptr);
     ~OrbelaDialog() override;
@@ -125,6 +127,9 @@ public:
     DownloadManager *downloads() const { return downloadManager; }
 
     BackgroundDialog *bodyWindow() const { return body; }
+    // The body tells of its state notices; a minimise or maximise the window
+    // manager did to it by itself becomes the client's own.
+    void bodyStateNoticed(Qt::WindowStates before);
     bool isMaximizedState() const { return placement.isMaximized(); }
     QRect dragArea() const { return dragRect; }
 
@@ -181,6 +186,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -200,6 +207,23 @@ private:
     QWidget *titleBarItem(TitleBarLayout::Item item) const;
     // The body at bodyRect, the title bar over its top.
     void placeWindows(const QRect &bodyRect);
+    // Sets a window of the pair where the client wants it, so that the
+    // notice answering it is known for the client's own.
+    void placePairWindow(WindowPair::Window which, const QRect &rect);
+    QWidget *pairWindow(WindowPair::Window which) const;
+    // The window manager moved or resized one window: the other follows.
+    void geometryNoticed(WindowPair::Window which);
+    // The window manager minimised, maximised or restored one window: the
+    // client does the same to both.
+    void stateNoticed(WindowPair::Window which, Qt::WindowStates before);
+    // Takes back a maximised state the window manager holds, before the
+    // client places the windows itself.
+    void leaveWindowManagerMaximized();
+    // A maximised body carries the window manager's maximised state where
+    // the system needs it.
+    void markBodyMaximized();
+    // An open question takes the keyboard again once the windows are back.
+    void focusOpenQuestion();
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
     // Gives a body out of sight its rectangle back.
@@ -248,6 +272,10 @@ private:
     // Normal or maximised, in sight or not, and the body's rectangles to go
     // back to.
     WindowPlacement placement{QRect(), false};
+    // Which geometry notices answer the client's own placements.
+    WindowPair pair;
+    QPointer<QWindow> watchedWindows[2];
+    bool noticePending[2] = {false, false};
     QPoint dragOffset;
     bool mousePressed = false;
     AppSettings settings;

@@ -15,6 +15,10 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(logMessageHandler);
     prepareWebPages();
     QApplication app(argc, argv);
+    // The client ends only through its exit, the updater's hand-over or a
+    // confirmed look-up failure; a question answered while both windows are
+    // in the tray is no last window.
+    app.setQuitOnLastWindowClosed(false);
 
     int result = 0;
     {

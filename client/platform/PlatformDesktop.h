@@ -23,6 +23,14 @@ public:
     virtual void switchToWindow(QWindow *window) = 0;
     // Puts a window directly below another in the stacking order.
     virtual void placeBelow(QWindow *window, QWindow *above) = 0;
+    // From now on keeps a window directly below another, whatever restacks
+    // either of them (a click, a key, the window manager).
+    virtual void keepBelow(QWindow *window, QWindow *above) = 0;
+
+    // Whether a maximised body also carries the window manager's maximised
+    // state: an X window manager lays out a frameless window that fills the
+    // screen as a full-screen one, above every other window, the title bar too.
+    virtual bool marksMaximizedWindows() const = 0;
 
     // Shows a folder in the system's file manager.
     virtual void openFolder(const QString &absolutePath) = 0;

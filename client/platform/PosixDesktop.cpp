@@ -2,7 +2,10 @@
 
 #ifndef Q_OS_WIN
 
+#include "platform/X11WindowStacking.h"
+
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 #include <QWindow>
 
@@ -17,11 +20,23 @@ void PosixDesktop::switchToWindow(QWindow *window)
     window->requestActivate();
 }
 
-void PosixDesktop::placeBelow(QWindow *, QWindow *above)
+void PosixDesktop::placeBelow(QWindow *window, QWindow *above)
 {
-    // Top-level windows cannot be stacked under each other here; raising the
-    // upper one gives the same order.
+    if (stacking && stacking->keeps(window, above)) {
+        stacking->restoreOrder();
+        return;
+    }
+    // Without an X server's order to read, raising the upper one is the
+    // nearest to it.
     above->raise();
+}
+
+void PosixDesktop::keepBelow(QWindow *window, QWindow *above)
+{
+    if (!stacking)
+        stacking = X11WindowStacking::connect(qApp);
+    if (stacking)
+        stacking->keep(window, above);
 }
 
 void PosixDesktop::openFolder(const QString &absolutePath)

@@ -2,19 +2,29 @@
 
 #include "platform/PlatformDesktop.h"
 
+#include <QPointer>
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
 
-// Linux and other POSIX systems: no native messages reach the windows, and the
-// desktop's URL handlers open folders and addresses.
+class X11WindowStacking;
+
+// Linux and other POSIX systems: no native messages reach the windows (the
+// window manager's configure and state notices come as Qt's own events), an
+// X server's stacking order is kept by X11WindowStacking, and the desktop's
+// URL handlers open folders and addresses.
 class PosixDesktop : public PlatformDesktop
 {
 public:
     NativeMessage classifyNativeEvent(const QByteArray &eventType, void *message) const override;
     void switchToWindow(QWindow *window) override;
     void placeBelow(QWindow *window, QWindow *above) override;
+    void keepBelow(QWindow *window, QWindow *above) override;
+    bool marksMaximizedWindows() const override { return true; }
     void openFolder(const QString &absolutePath) override;
+
+private:
+    QPointer<X11WindowStacking> stacking;
 };
 
 #endif

@@ -43,6 +43,12 @@ void WindowsDesktop::placeBelow(QWindow *window, QWindow *above)
                  r.width(), r.height(), SWP_SHOWWINDOW);
 }
 
+void WindowsDesktop::keepBelow(QWindow *, QWindow *)
+{
+    // The body's WM_ACTIVATE puts it back below the title bar each time its
+    // activation changes (placeBelow); Windows raises a window only then.
+}
+
 void WindowsDesktop::openFolder(const QString &absolutePath)
 {
     QProcess::startDetached(QStringLiteral("explorer"), QStringList{QDir::toNativeSeparators(absolutePath)});

@@ -14,6 +14,8 @@ public:
     NativeMessage classifyNativeEvent(const QByteArray &eventType, void *message) const override;
     void switchToWindow(QWindow *window) override;
     void placeBelow(QWindow *window, QWindow *above) override;
+    void keepBelow(QWindow *window, QWindow *above) override;
+    bool marksMaximizedWindows() const override { return false; }
     void openFolder(const QString &absolutePath) override;
 };
 

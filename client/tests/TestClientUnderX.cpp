@@ -1,7 +1,4 @@
-#include "core/game/LocalDatabase.h"
-#include "core/game/VRAppInfo.h"
-#include "core/webapi/LoginForm.h"
-#include "tests/ClientDirectory.h"
+#include "tests/RealClient.h"
 #include "tests/ScopedXServer.h"
 #include "tests/StoreServer.h"
 #include "tests/XScreen.h"
@@ -45,19 +42,9 @@ private:
     QScopedPointer<QProcess> sequenceClient;
     bool sequenceClientClean = false;
 
-    // A stored device and window rectangle: no device popup, a known place.
     void storeSettings(const ClientDirectory &dir, const QRect &window = QRect(), bool maximised = false) const
     {
-        const QRect rect = window.isNull() ? bodyRect : window;
-        QDir().mkpath(dir.clientPath() + QStringLiteral("/UserData"));
-        QSettings ini(dir.clientPath() + QStringLiteral("/UserData/Settings.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("DeviceInfo/Id"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("DeviceInfo/Name"), QStringLiteral("Vive"));
-        ini.setValue(QStringLiteral("WindowLocation/X"), rect.x());
-        ini.setValue(QStringLiteral("WindowLocation/Y"), rect.y());
-        ini.setValue(QStringLiteral("WindowSize/Width"), rect.width());
-        ini.setValue(QStringLiteral("WindowSize/Height"), rect.height());
-        ini.setValue(QStringLiteral("WindowState/isMaximized"), maximised);
+        storeWindowSettings(dir, window.isNull() ? bodyRect : window, maximised);
     }
 
     // Keeps a picture of the screen among the build's screenshots, to be looked at.
@@ -103,62 +90,14 @@ private:
         return shown.join(QStringLiteral("; "));
     }
 
-    // Starts the client and waits for its services (and what else it
-    // asks for at start); false when they did not come.
     bool startAndWait(const ClientDirectory &dir, QProcess &client, const QString &alsoRequested = QString())
     {
-        const int starts = server.hitsWithStatus(QStringLiteral("startOrbela"));
-        const int requested = alsoRequested.isEmpty() ? 0 : server.requests(alsoRequested).size();
-        start(dir, client);
-        return waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startOrbela")) == starts + 1; }, 60000)
-               && (alsoRequested.isEmpty()
-                   || waitUntil([&] { return server.requests(alsoRequested).size() == requested + 1; }, 30000));
-    }
-
-    // The stored state of the sequences' client: a device and the window's
-    // place, a user logged in automatically, and one installed game whose
-    // launcher says a word and ends.
-    bool prepareSequenceClient(const ClientDirectory &dir) const
-    {
-        storeSettings(dir);
-        const QJsonObject game = server.game(QStringLiteral("1001"));
-        LocalDatabase database;
-        QFile::remove(LocalDatabase::filePath());
-        if (game.isEmpty() || !database.open())
-            return false;
-        VRAppInfo info;
-        info.gameId = QStringLiteral("1001");
-        info.cnName = game.value(QStringLiteral("cnName")).toString();
-        info.enName = game.value(QStringLiteral("enName")).toString();
-        info.version = game.value(QStringLiteral("version")).toString();
-        info.md5 = game.value(QStringLiteral("md5")).toString();
-        info.deviceId = QStringLiteral("1");
-        info.launcher = QStringLiteral("launch.sh");
-        info.launchParameter = QStringLiteral("vr fullscreen");
-        info.localSize = 1;
-        info.downloadStatus = VRAppInfo::Installed;
-        const bool saved = database.saveGame(&info)
-                           && database.saveUser(QStringLiteral("10001"), QStringLiteral("true"), QStringLiteral("true"),
-                                                QStringLiteral("false"), rememberedText(QStringLiteral("tester")),
-                                                rememberedText(QStringLiteral("orbela123")));
-        database.close();
-        const QString folder = dir.clientPath() + QStringLiteral("/VRGames/1001");
-        QFile launcher(folder + QStringLiteral("/launch.sh"));
-        return saved && QDir().mkpath(folder)
-               && QFile::copy(LocalDatabase::filePath(), dir.clientPath() + QStringLiteral("/UserData/Orbela.db"))
-               && launcher.open(QIODevice::WriteOnly) && launcher.write("#!/bin/sh\necho playing\n") > 0
-               && launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
+        return startClientAndWait(server, dir, client, alsoRequested);
     }
 
     static void start(const ClientDirectory &dir, QProcess &client, const QString &appApiHost = QString())
     {
-        dir.prepare(client);
-        QProcessEnvironment env = client.processEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (!appApiHost.isEmpty())
-            env.insert(QStringLiteral("ORBELA_APP_API_HOST"), appApiHost);
-        client.setProcessEnvironment(env);
-        client.start();
+        startClientOnX(dir, client, appApiHost);
     }
 
     // Clicks the button at (x, y) of the centred panel of the popup on screen.
@@ -219,7 +158,8 @@ private slots:
         QTest::addColumn<QString>("sequence");
         for (const char *sequence : {"Escape on the title bar, then a tab", "Escape on the body, then a tab",
                                      "minimise, maximise, restore", "game start, game end, then a tab",
-                                     "game double click, one start, then a tab", "minimise, exit, start"})
+                                     "game double click, one start, then a tab", "minimise, exit, start",
+                                     "the exit question over both, its focus shown, Escape"})
             QTest::newRow(sequence) << QString::fromLatin1(sequence);
     }
 
@@ -232,7 +172,8 @@ private slots:
             sequenceClient.reset(new QProcess);
             sequenceDir.reset(new ClientDirectory);
             QVERIFY(sequenceDir->isReady());
-            QVERIFY(prepareSequenceClient(*sequenceDir));
+            storeSettings(*sequenceDir);
+            QVERIFY(storeUserAndInstalledGame(server, *sequenceDir));
             QVERIFY2(startAndWait(*sequenceDir, *sequenceClient, QStringLiteral("/api/getUserResource")),
                      "no services or no automatic login");
         }
@@ -289,6 +230,29 @@ private slots:
             // The windows stay out of sight after the game; a tab brings them back.
             QVERIFY(viewableXWindows(QStringLiteral("Orbela")).isEmpty());
             QVERIFY(clickOnScreen(titleBar + activityTab));
+        } else if (sequence.startsWith(QLatin1String("the exit question"))) {
+            const QPoint closeButton = titleBar + QPoint(bodyRect.width() - 48 + 17, 37);
+            QVERIFY(clickOnScreen(closeButton));
+            QRect popup;
+            QVERIFY(waitUntil([&] { return !(popup = findXWindow(QStringLiteral("Orbela弹出窗口"))).isEmpty(); }, 10000));
+            const QStringList pair{QStringLiteral("Orbela弹出窗口"), QStringLiteral("Orbela游戏平台"), QStringLiteral("Orbela")};
+            const bool onTop = waitUntil([&] { return shownXStacking(pair) == pair; }, 5000);
+            QVERIFY2(onTop, qPrintable(shownXStacking(pair).join(QStringLiteral(" over "))));
+            // 确定 has the keyboard: a white frame around its gold face; 取消 keeps its grey edge.
+            const QPoint panel(popup.x() + (popup.width() - 440) / 2, popup.y() + (popup.height() - 258) / 2);
+            const QString shot = sequenceDir->clientPath() + QStringLiteral("/question.png");
+            const auto focusShown = [&] {
+                const QImage screen = screenPicture(shot);
+                return screen.pixelColor(panel + QPoint(245, 215 + 16)) == QColor(Qt::white)
+                       && screen.pixelColor(panel + QPoint(245 + 45, 215 + 5)) == QColor(0xDF, 0xC6, 0x97)
+                       && screen.pixelColor(panel + QPoint(340, 215 + 16)) == QColor(0x90, 0x90, 0x90);
+            };
+            const bool focused = waitUntil(focusShown, 5000);
+            keepScreenshot(QStringLiteral("exit-question-on-a-bare-x-server"));
+            QVERIFY2(focused, "the focused button shows no focus");
+            QVERIFY(pressKeyOnScreen("Escape"));
+            QVERIFY2(waitUntil([] { return viewableXWindows(QStringLiteral("Orbela弹出窗口")).isEmpty(); }),
+                     "Escape did not answer the question");
         } else {
             QVERIFY(clickOnScreen(titleBar + minimiseButton));
             QVERIFY2(waitUntil([] { return viewableXWindows(QStringLiteral("Orbela")).isEmpty(); }), "not minimised");

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <dlfcn.h>
 
@@ -60,6 +61,28 @@ inline QList<QRect> viewableXWindows(const QString &title)
             viewable << window.rect;
     }
     return viewable;
+}
+
+// The shown top-level windows with one of these titles, topmost first, by
+// title: the stacking order the X server keeps without a window manager.
+inline QStringList shownXStacking(const QStringList &titles)
+{
+    QProcess children;
+    children.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!children.waitForFinished(10000))
+        return {};
+    QStringList order;
+    const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) \"([^\"]*)\""));
+    for (const QString &text : QString::fromUtf8(children.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch() || !titles.contains(match.captured(2)))
+            continue;
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), match.captured(1)});
+        if (info.waitForFinished(10000) && info.readAllStandardOutput().contains("Map State: IsViewable"))
+            order << match.captured(2);
+    }
+    return order;
 }
 
 // Runs input on a connection to the X server with the XTest extension,

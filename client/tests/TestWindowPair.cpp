@@ -1,0 +1,124 @@
+#include "core/WindowPair.h"
+
+#include <QtTest>
+
+// Which geometry notices of the title bar and the body are the window
+// manager's doing: the late answers to the client's own placements, in the
+// order the server gave them, are not; the rest are, and the other window
+// then goes where the pair's rule puts it.
+class TestWindowPair : public QObject
+{
+    Q_OBJECT
+
+private:
+    // One step of a sequence: "ask R" (the client places the title bar at R),
+    // "any" (it leaves the window manager's maximised state), or "notice R"
+    // (a notice of the title bar at R), where R is a key of rects.
+    static QRect rect(const QString &key)
+    {
+        static const QHash<QString, QRect> rects{{"A", QRect(100, 60, 1380, 74)},
+                                                 {"B", QRect(110, 70, 1380, 74)},
+                                                 {"C", QRect(120, 80, 1380, 74)},
+                                                 {"D", QRect(300, 200, 1380, 74)},
+                                                 {"W", QRect(0, 0, 1366, 74)}};
+        return rects.value(key);
+    }
+
+private slots:
+    void notices_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        // One letter a notice: o the window manager's own, - an answer.
+        QTest::addColumn<QString>("verdicts");
+        QTest::newRow("an answer") << QStringList{"ask A", "notice A"} << "-";
+        QTest::newRow("a notice told as a resize and as a move")
+            << QStringList{"ask A", "notice A", "notice A"} << "--";
+        QTest::newRow("a drag's trail, answered late")
+            << QStringList{"ask A", "ask B", "ask C", "notice A", "notice B", "notice C"} << "---";
+        QTest::newRow("a trail the server merged") << QStringList{"ask A", "ask B", "ask C", "notice C"} << "-";
+        QTest::newRow("an earlier place answered after a later one is the window manager's")
+            << QStringList{"ask A", "ask B", "notice B", "notice A"} << "-o";
+        QTest::newRow("a move by the window manager") << QStringList{"notice D"} << "o";
+        QTest::newRow("the window manager's move between answers")
+            << QStringList{"ask A", "notice A", "notice D", "ask B", "notice B"} << "-o-";
+        QTest::newRow("moved away and back by the window manager")
+            << QStringList{"ask A", "notice A", "notice D", "notice A"} << "-oo";
+        QTest::newRow("a refused request leaves the later answers known")
+            << QStringList{"ask A", "ask B", "notice D", "notice B"} << "o-";
+        QTest::newRow("leaving the maximised state: the window manager's rectangle, then the client's")
+            << QStringList{"any", "ask A", "notice D", "notice A"} << "--";
+        QTest::newRow("leaving the maximised state without a rectangle of its own")
+            << QStringList{"any", "ask A", "notice A", "notice W"} << "-o";
+        QTest::newRow("no request pending") << QStringList{"notice A", "notice B"} << "oo";
+    }
+
+    void notices()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, verdicts);
+        WindowPair pair;
+        QString seen;
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("ask"))
+                pair.requested(WindowPair::TitleBar, rect(words.at(1)));
+            else if (words.first() == QLatin1String("any"))
+                pair.requestedAnyRect(WindowPair::TitleBar);
+            else
+                seen += pair.isOutsideChange(WindowPair::TitleBar, rect(words.at(1))) ? QLatin1Char('o')
+                                                                                       : QLatin1Char('-');
+        }
+        QCOMPARE(seen, verdicts);
+    }
+
+    // The two windows' requests and notices are kept apart.
+    void eachWindowHasItsOwnAnswers()
+    {
+        WindowPair pair;
+        pair.requested(WindowPair::Body, QRect(100, 60, 1380, 760));
+        QVERIFY(pair.isOutsideChange(WindowPair::TitleBar, QRect(100, 60, 1380, 760)));
+        QVERIFY(!pair.isOutsideChange(WindowPair::Body, QRect(100, 60, 1380, 760)));
+    }
+
+    // An empty body is taken off the screen: nothing answers it, and a
+    // notice of the body at its old place later is the window manager's.
+    void anEmptyBodyWaitsForNoAnswer()
+    {
+        WindowPair pair;
+        pair.requested(WindowPair::Body, QRect(100, 60, 0, 0));
+        QVERIFY(pair.isOutsideChange(WindowPair::Body, QRect(100, 60, 1, 1)));
+    }
+
+    // Requests nobody answers are not kept for ever: a window manager that
+    // answers none leaves at most the latest ones waiting.
+    void unansweredRequestsAreDroppedOldestFirst()
+    {
+        WindowPair pair;
+        for (int i = 0; i < 200; ++i)
+            pair.requested(WindowPair::TitleBar, QRect(i, 0, 1380, 74));
+        QVERIFY(pair.isOutsideChange(WindowPair::TitleBar, QRect(0, 0, 1380, 74)));
+        QVERIFY(!pair.isOutsideChange(WindowPair::TitleBar, QRect(199, 0, 1380, 74)));
+    }
+
+    void rule_data()
+    {
+        QTest::addColumn<QRect>("titleBar");
+        QTest::addColumn<int>("bodyHeight");
+        QTest::addColumn<QRect>("body");
+        QTest::newRow("moved") << QRect(300, 200, 1380, 74) << 760 << QRect(300, 200, 1380, 760);
+        QTest::newRow("made wider and taller") << QRect(10, 20, 1500, 300) << 760 << QRect(10, 20, 1500, 760);
+        QTest::newRow("made narrower") << QRect(10, 20, 900, 74) << 600 << QRect(10, 20, 900, 600);
+    }
+
+    void rule()
+    {
+        QFETCH(QRect, titleBar);
+        QFETCH(int, bodyHeight);
+        QFETCH(QRect, body);
+        QCOMPARE(WindowPair::bodyUnder(titleBar, bodyHeight), body);
+        QCOMPARE(WindowPair::titleBarRect(body), QRect(body.topLeft(), QSize(body.width(), 74)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowPair)
+#include "TestWindowPair.moc"

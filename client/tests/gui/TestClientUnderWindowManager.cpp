@@ -1,0 +1,409 @@
+#include "core/WindowPair.h"
+#include "tests/RealClient.h"
+#include "tests/ScopedDesktop.h"
+
+#include <QtTest>
+
+// The real client on a player's desktop: openbox manages its windows and
+// trayer holds the tray. Whatever the window manager does to the title bar or
+// the body (raising the one clicked, moving, resizing, lowering, minimising,
+// maximising), the two stay one window: the title bar directly above the
+// body in the window manager's stacking order, over its top 74 pixels. A
+// question answered while the windows are in the tray never ends the client;
+// its three ends still do.
+class TestClientUnderWindowManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QSize screen{1366, 768};
+    // The screen without the tray's 24 pixels along the bottom.
+    const QRect workArea{0, 0, 1366, 744};
+    // As wide as every title-bar item needs, so it is used as stored.
+    const QRect bodyRect{8, 40, 1348, 600};
+    // Points of the title bar, from its corner.
+    const QPoint activityTab{611, 37};
+    const QPoint localTab{943, 37};
+    const QPoint settingsButton{bodyRect.width() - 184 + 9, 36};
+    const QPoint closeButton{bodyRect.width() - 48 + 17, 37};
+    // Points of the body: an empty spot of the page, and the first game row's
+    // "开始游戏" and delete button on the local games page.
+    const QPoint emptyPageSpot{1000, 260};
+    const QPoint firstRowStartButton{20 + 5 + 270 + 45, 154 + 5 + 100 + 16};
+    const QPoint firstRowDeleteButton{20 + 5 + 340 + 9, 154 + 5 + 25 + 9};
+    // The question's panel, centred in the popup, and its buttons.
+    const QSize questionPanel{440, 258};
+    const QPoint questionOkButton{245 + 45, 215 + 16};
+
+    StoreServer server;
+    QScopedPointer<ScopedDesktop> desktop;
+    // The client the window manager's table shares: each row leaves it as
+    // it found it, and a row that could not makes the next one start anew.
+    QScopedPointer<ClientDirectory> clientDir;
+    QScopedPointer<QProcess> client;
+    bool clientClean = false;
+    quint32 titleBar = 0;
+    quint32 body = 0;
+
+    static bool pause(int ms)
+    {
+        QTest::qWait(ms);
+        return true;
+    }
+
+    static bool click(const QPoint &point)
+    {
+        return desktop::xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                                 QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    static bool keys(const QString &keys)
+    {
+        return desktop::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
+                                + keys.split(QLatin1Char(' ')));
+    }
+
+    static QString describe(const QRect &r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    // What keeps the pair from being one window at body: empty when nothing.
+    QString pairProblem(const QRect &expectedBody) const
+    {
+        const desktop::WindowView top = desktop::windowView(titleBar);
+        const desktop::WindowView bottom = desktop::windowView(body);
+        const QVector<quint32> order = desktop::stackingOrder();
+        QStringList problems;
+        if (!top.viewable || !bottom.viewable)
+            problems << QStringLiteral("shown: title bar %1, body %2").arg(top.viewable).arg(bottom.viewable);
+        const int t = order.indexOf(titleBar);
+        const int b = order.indexOf(body);
+        if (t < 0 || b < 0 || t != b + 1)
+            problems << QStringLiteral("stacking: body at %1, title bar at %2 of %3").arg(b).arg(t).arg(order.size());
+        if (bottom.rect != expectedBody)
+            problems << QStringLiteral("body at %1, not %2").arg(describe(bottom.rect), describe(expectedBody));
+        if (top.rect != WindowPair::titleBarRect(bottom.rect))
+            problems << QStringLiteral("title bar at %1 over a body at %2").arg(describe(top.rect), describe(bottom.rect));
+        return problems.join(QStringLiteral("; "));
+    }
+
+    // The pair settles as one window at expectedBody.
+    bool pairSettlesAt(const QRect &expectedBody, QString *problem) const
+    {
+        pause(300); // the window manager has acted on what was sent
+        const bool settled = waitUntil([&] { return pairProblem(expectedBody).isEmpty(); }, 10000);
+        *problem = pairProblem(expectedBody);
+        return settled && problem->isEmpty();
+    }
+
+    quint32 question() const { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }
+
+    bool questionShown() const
+    {
+        const quint32 id = question();
+        return id && desktop::windowView(id).viewable;
+    }
+
+    // The open question lies above the title bar and has the keyboard.
+    QString questionProblem() const
+    {
+        const quint32 id = question();
+        const QVector<quint32> order = desktop::stackingOrder();
+        if (!id || !desktop::windowView(id).viewable)
+            return QStringLiteral("no question shown");
+        if (order.indexOf(id) < order.indexOf(titleBar))
+            return QStringLiteral("the question lies below the title bar");
+        if (desktop::activeWindow() != id)
+            return QStringLiteral("the keyboard is with %1, not the question").arg(desktop::hex(desktop::activeWindow()));
+        return QString();
+    }
+
+    bool startClient(bool withGame)
+    {
+        if (client) {
+            client->kill();
+            client->waitForFinished(10000);
+        }
+        client.reset(new QProcess);
+        clientDir.reset(new ClientDirectory);
+        if (!clientDir->isReady())
+            return false;
+        storeWindowSettings(*clientDir, bodyRect);
+        if (withGame && !storeUserAndInstalledGame(server, *clientDir))
+            return false;
+        if (!startClientAndWait(server, *clientDir, *client, withGame ? QStringLiteral("/api/getUserResource") : QString()))
+            return false;
+        titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
+        body = desktop::managedWindow(QStringLiteral("Orbela"));
+        return titleBar && body;
+    }
+
+    // The icon the client put into the tray; 0 when there is none.
+    quint32 trayIcon() const
+    {
+        const QVector<quint32> icons = desktop::shownChildren(desktop->trayPanel());
+        return icons.size() == 1 ? icons.first() : 0;
+    }
+
+    // Opens the tray icon's menu with a right click and picks an entry by keys.
+    bool pickTrayEntry(const QString &keysToEntry) const
+    {
+        const quint32 icon = trayIcon();
+        if (!icon)
+            return false;
+        const QPoint centre = desktop::windowView(icon).rect.center();
+        return desktop::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")})
+               && pause(600) && keys(keysToEntry);
+    }
+
+    // Clicks a button of the question's panel, centred over the body.
+    bool clickQuestionButton(const QPoint &button) const
+    {
+        const QRect popup = desktop::windowView(question()).rect;
+        const QPoint panel(popup.x() + (popup.width() - questionPanel.width()) / 2,
+                           popup.y() + (popup.height() - questionPanel.height()) / 2);
+        return pause(300) && click(panel + button);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        desktop.reset(new ScopedDesktop(screen, true));
+        QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        server.serveAllHosts();
+    }
+
+    void cleanupTestCase()
+    {
+        if (client) {
+            client->kill();
+            client->waitForFinished(10000);
+        }
+        desktop.reset();
+    }
+
+    // What the window manager does, driven as a player's desktop does it;
+    // each row ends with the pair as one window where it should be.
+    void windowManagerActs_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        const auto row = [](const char *name, const char *steps) {
+            QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
+        };
+        row("two clicks into the page", "click activity tab; click page; click page; expect 8 40 1348 600");
+        row("the settings menu, then clicks into the page",
+            "click settings button; click page; click page; expect 8 40 1348 600");
+        row("Alt+drag of the title bar", "alt-drag title 700 20 by -8 40; expect 0 80 1348 600");
+        row("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
+        row("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
+        row("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
+        row("Alt+Escape on the title bar", "click title 1040 10; key alt+Escape; expect 8 40 1348 600");
+        row("a minimise of the title bar and the restore",
+            "minimise title; expect minimised; restore; expect 8 40 1348 600");
+        row("a minimise of the body and the restore",
+            "minimise body; expect minimised; restore; expect 8 40 1348 600");
+        row("a minimise with an open question and the restore",
+            "click close button; expect question; minimise title; expect minimised; restore; expect 8 40 1348 600; "
+            "expect question; key Escape; expect no question; expect 8 40 1348 600");
+        row("a maximise and un-maximise of the title bar",
+            "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
+        row("a maximise and un-maximise of the body",
+            "maximise body; expect 0 0 1366 744; unmaximise body; expect 8 40 1348 600");
+        row("a maximise by the window manager, a restore by the client's button",
+            "maximise title; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
+    }
+
+    void windowManagerActs()
+    {
+        QFETCH(QStringList, steps);
+        if (!clientClean || !client || client->state() != QProcess::Running)
+            QVERIFY2(startClient(false), "the client did not start its services");
+        clientClean = false;
+        QString problem;
+        QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(QStringLiteral("before the row: ") + problem));
+        QRect bodyNow = bodyRect;
+        for (const QString &step : steps) {
+            const QStringList w = step.split(QLatin1Char(' '));
+            const auto number = [&w](int i) { return w.at(i).toInt(); };
+            const quint32 window = w.size() > 1 && w.at(1) == QLatin1String("body") ? body : titleBar;
+            bool done = true;
+            if (step.startsWith(QLatin1String("expect minimised"))) {
+                done = waitUntil([&] {
+                    return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable
+                           && !questionShown();
+                });
+                QVERIFY2(done, qPrintable(step));
+            } else if (step == QLatin1String("expect question")) {
+                waitUntil([&] { return questionProblem().isEmpty(); });
+                QVERIFY2(questionProblem().isEmpty(), qPrintable(questionProblem()));
+            } else if (step == QLatin1String("expect no question")) {
+                QVERIFY2(waitUntil([&] { return !questionShown(); }), "the question is still open");
+            } else if (w.first() == QLatin1String("expect")) {
+                bodyNow = QRect(number(1), number(2), number(3), number(4));
+                QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
+            } else if (step == QLatin1String("click activity tab")) {
+                done = click(bodyNow.topLeft() + activityTab);
+            } else if (step == QLatin1String("click settings button")) {
+                done = click(bodyNow.topLeft() + settingsButton) && pause(600);
+            } else if (step == QLatin1String("click close button")) {
+                done = click(bodyNow.topLeft() + closeButton) && waitUntil([&] { return questionShown(); }, 10000);
+            } else if (step == QLatin1String("click maximise button")) {
+                done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 88 + 17, 37));
+            } else if (step == QLatin1String("click page")) {
+                // Two clicks a while apart, not one double click.
+                done = pause(700) && click(bodyNow.topLeft() + emptyPageSpot);
+            } else if (w.first() == QLatin1String("click")) {
+                done = click(bodyNow.topLeft() + QPoint(number(2), number(3)));
+            } else if (w.first() == QLatin1String("key")) {
+                done = pause(300) && keys(w.at(1));
+            } else if (w.first() == QLatin1String("alt-drag")) {
+                const QPoint from = bodyNow.topLeft() + QPoint(number(2), number(3));
+                const QPoint to = from + QPoint(number(5), number(6));
+                const QPoint halfway = (from + to) / 2;
+                QStringList drag{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                                 QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("mousedown"),
+                                 QStringLiteral("1")};
+                for (const QPoint &p : {from + QPoint(0, 12), halfway, to})
+                    drag << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousemove")
+                         << QString::number(p.x()) << QString::number(p.y());
+                drag << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+                     << QStringLiteral("1") << QStringLiteral("keyup") << QStringLiteral("alt");
+                done = desktop::xdotool(drag);
+            } else if (w.first() == QLatin1String("wmctrl-e")) {
+                done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
+                                        QStringLiteral("-e"),
+                                        QStringLiteral("0,%1,%2,%3,%4").arg(w.at(2), w.at(3), w.at(4), w.at(5))});
+            } else if (w.first() == QLatin1String("minimise")) {
+                done = desktop::xdotool({QStringLiteral("windowminimize"), desktop::hex(window)});
+            } else if (w.first() == QLatin1String("restore")) {
+                // As a task bar does: the window manager activates the title bar.
+                done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(titleBar)});
+            } else if (w.first() == QLatin1String("maximise") || w.first() == QLatin1String("unmaximise")) {
+                done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
+                                        QStringLiteral("-b"),
+                                        (w.first() == QLatin1String("maximise") ? QStringLiteral("add,")
+                                                                                : QStringLiteral("remove,"))
+                                            + QStringLiteral("maximized_vert,maximized_horz")});
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+            QVERIFY2(done, qPrintable(QStringLiteral("could not ") + step));
+        }
+        QCOMPARE(client->state(), QProcess::Running);
+        // The next row starts where this one began.
+        if (bodyNow != bodyRect) {
+            QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(body),
+                                     QStringLiteral("-e"),
+                                     QStringLiteral("0,%1,%2,%3,%4")
+                                         .arg(bodyRect.x())
+                                         .arg(bodyRect.y())
+                                         .arg(bodyRect.width())
+                                         .arg(bodyRect.height())}));
+            QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(QStringLiteral("put back: ") + problem));
+        }
+        clientClean = true;
+    }
+
+    // A question open when a game's start hides both windows to the tray,
+    // answered there: the client still runs with its tray icon, sends no
+    // exit report, and the tray menu's "显示大厅" brings the windows back.
+    void questionAnsweredInTheTray_data()
+    {
+        QTest::addColumn<bool>("removal");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the exit question, Escape") << false << QStringLiteral("Escape");
+        QTest::newRow("the removal question, Return on 确定") << true << QStringLiteral("Return");
+    }
+
+    void questionAnsweredInTheTray()
+    {
+        QFETCH(bool, removal);
+        QFETCH(QString, answer);
+        clientClean = false;
+        QVERIFY2(startClient(true), "the client did not start its services or log in");
+        QVERIFY2(waitUntil([&] { return trayIcon() != 0; }), "no tray icon");
+        QString problem;
+        QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
+        const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
+        QVERIFY(server.setFault(QStringLiteral("/client/api/ajaxGetGame"), QStringLiteral("delay-headers:4")));
+        QVERIFY(click(bodyRect.topLeft() + localTab));
+        QVERIFY(pause(400) && click(bodyRect.topLeft() + firstRowStartButton));
+        // While the store is slow to answer, the question opens.
+        QVERIFY(pause(300) && click(bodyRect.topLeft() + (removal ? firstRowDeleteButton : closeButton)));
+        QVERIFY2(waitUntil([&] { return questionShown(); }, 10000), "no question");
+        QVERIFY2(waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startGame")) == startsBefore + 1; },
+                           20000),
+                 "the game did not start");
+        QVERIFY2(waitUntil([&] { return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable; }),
+                 "the windows did not go to the tray");
+        QVERIFY2(questionShown(), "the question went with the windows");
+        QVERIFY(server.clearFaults());
+        QVERIFY(keys(answer));
+        QVERIFY2(waitUntil([&] { return !questionShown(); }), "the question was not answered");
+        // Had the answer ended the client, it would be gone by now.
+        QVERIFY(!client->waitForFinished(2000));
+        QCOMPARE(client->state(), QProcess::Running);
+        QVERIFY2(trayIcon() != 0, "the tray icon is gone");
+        QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), 0);
+        if (removal) {
+            QVERIFY2(waitUntil([&] { return !QDir(clientDir->clientPath() + QStringLiteral("/VRGames/1001")).exists(); }),
+                     "the confirmed removal did not remove the game");
+        }
+        QVERIFY(pickTrayEntry(QStringLiteral("Down Return"))); // " 显示大厅 "
+        QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
+        client->kill();
+        client->waitForFinished(10000);
+    }
+
+    // The client's three ends still end it: the exit (from the title bar's
+    // question or the tray menu) with its report, and a confirmed look-up
+    // failure; the updater's hand-over is TestClientStartUp's.
+    void threeEndsStillEnd_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the exit question confirmed") << QStringLiteral("close");
+        QTest::newRow("the tray menu's 退出大厅") << QStringLiteral("tray");
+        QTest::newRow("a confirmed look-up failure") << QStringLiteral("look-up");
+    }
+
+    void threeEndsStillEnd()
+    {
+        QFETCH(QString, end);
+        clientClean = false;
+        const int reportsBefore = server.hitsWithStatus(QStringLiteral("closeOrbela"));
+        if (end == QLatin1String("look-up")) {
+            if (client)
+                client->kill();
+            client.reset(new QProcess);
+            clientDir.reset(new ClientDirectory);
+            QVERIFY(clientDir->isReady());
+            storeWindowSettings(*clientDir, bodyRect);
+            // An empty host part fails without a query leaving the machine.
+            startClientOnX(*clientDir, *client, QStringLiteral(":8801"));
+            QVERIFY2(waitUntil([&] { return questionShown(); }, 60000), "no look-up failure shown");
+            QVERIFY(clickQuestionButton(QPoint(340 + 45, 215 + 16))); // the one button, at the right
+        } else {
+            QVERIFY2(startClient(false), "the client did not start its services");
+            QString problem;
+            QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
+            if (end == QLatin1String("tray")) {
+                QVERIFY2(waitUntil([&] { return trayIcon() != 0; }), "no tray icon");
+                QVERIFY(pickTrayEntry(QStringLiteral("Up Return"))); // " 退出大厅 ", the last entry
+            } else {
+                QVERIFY(click(bodyRect.topLeft() + closeButton));
+                QVERIFY2(waitUntil([&] { return questionShown(); }, 10000), "no question");
+                QVERIFY(clickQuestionButton(questionOkButton));
+            }
+        }
+        QVERIFY2(client->waitForFinished(30000), "the client did not end");
+        QCOMPARE(client->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client->exitCode(), 0);
+        QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), reportsBefore + (end == "look-up" ? 0 : 1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientUnderWindowManager)
+#include "TestClientUnderWindowManager.moc"
