@@ -77,6 +77,8 @@ private slots:
     void pauseAndResume();
     void failedDownloadStaysListedAndContinues_data();
     void failedDownloadStaysListedAndContinues();
+    void retryAsTheFailureIsToldStartsAnew_data();
+    void retryAsTheFailureIsToldStartsAnew();
     void redirectIsFollowedNotSaved();
     void stopReportsNoError_data();
     void stopReportsNoError();
@@ -252,6 +254,43 @@ void TestDownloadManager::failedDownloadStaysListedAndContinues()
     QTRY_COMPARE_WITH_TIMEOUT(m.delegate.finished, QList<int>{id}, kWait);
     QCOMPARE(VarifyMD5::digestOfFile(target(name)), server->md5Of(kLarge));
     QCOMPARE(rangesOf(server->requests(kLarge)).last(), QStringLiteral("bytes=%1-").arg(keptBytes));
+}
+
+void TestDownloadManager::retryAsTheFailureIsToldStartsAnew_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qint64>("keptBytes");
+    QTest::newRow("404") << QStringLiteral("404") << qint64(0);
+    QTest::newRow("connection cut mid-body") << QStringLiteral("cut:100000") << qint64(100000);
+}
+
+// A retry asked for while the failure is being told (the player's click as
+// the row turns to failed) finds the task ended and downloads anew, from
+// what the failed answer left.
+void TestDownloadManager::retryAsTheFailureIsToldStartsAnew()
+{
+    QFETCH(QString, fault);
+    QFETCH(qint64, keptBytes);
+    QVERIFY(server->setFault(kLarge, fault));
+    RecordedManager m;
+    const QString name = QStringLiteral("large.zip");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^download 1 failed: ")));
+    int retried = 0;
+    qint64 keptWhenTold = -1;
+    m.delegate.onError = [&](int, int) {
+        keptWhenTold = QFileInfo(target(name + QStringLiteral(".tmp"))).size();
+        if (server->clearFaults())
+            retried = m->AddTask(server->url(kLarge), name, folder->path(), false);
+    };
+    const int id = m->AddTask(server->url(kLarge), name, folder->path(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(m.delegate.errors.size(), 1, kWait);
+    QCOMPARE(retried, id);
+    QCOMPARE(keptWhenTold, keptBytes);
+    QTRY_COMPARE_WITH_TIMEOUT(m.delegate.finished, QList<int>{id}, kWait);
+    QCOMPARE(m.delegate.errors.size(), 1);
+    QCOMPARE(VarifyMD5::digestOfFile(target(name)), server->md5Of(kLarge));
+    QCOMPARE(rangesOf(server->requests(kLarge)),
+             QStringList({QString(), QStringLiteral("bytes=%1-").arg(keptBytes)}));
 }
 
 void TestDownloadManager::redirectIsFollowedNotSaved()

@@ -305,10 +305,16 @@ void DownloadManager::answerTimedOut(DownloadTask *task)
     auto *reply = static_cast<QNetworkReply *>(task->handle);
     if (task->engine != 0 || !reply || task->failureReported)
         return;
-    int code = QNetworkReply::TimeoutError;
-    QString message = task->headersIn
-                          ? QStringLiteral("No data for %1 ms").arg(bodyTimeLimitMs)
-                          : QStringLiteral("No complete answer headers within %1 ms").arg(headersTimeLimitMs);
+    endFailedAnswer(task, reply, QNetworkReply::TimeoutError,
+                    task->headersIn
+                        ? QStringLiteral("No data for %1 ms").arg(bodyTimeLimitMs)
+                        : QStringLiteral("No complete answer headers within %1 ms").arg(headersTimeLimitMs));
+}
+
+// Keeps what the answer brought for a later resume, ends it and reports the
+// failure: once told, the task no longer runs, so a retry starts it anew.
+void DownloadManager::endFailedAnswer(DownloadTask *task, QNetworkReply *reply, int code, QString message)
+{
     if (task->file.isOpen() && checkAnswer(task, reply)) {
         if (const int failure = drainReply(task, reply)) {
             code = failure;
@@ -462,7 +468,7 @@ void DownloadManager::OnDownloadError(QNetworkReply::NetworkError code)
     // A range beyond the end is judged by the finish handler.
     if (httpStatus(reply) == 416 && task->rangeRequested)
         return;
-    reportError(task->id, reply->errorString(), code);
+    endFailedAnswer(task, reply, code, reply->errorString());
 }
 
 void DownloadManager::OnDownloadFinished(QNetworkReply *reply)

@@ -96,6 +96,7 @@ private:
     void deleteEngineTempFile(DownloadTask *task);
     void awaitAnswer(DownloadTask *task, bool headersIn);
     void answerTimedOut(DownloadTask *task);
+    void endFailedAnswer(DownloadTask *task, QNetworkReply *reply, int code, QString message);
 
     NetWorkDelegate *delegate = nullptr;
     XLDL *engine = nullptr;

@@ -344,7 +344,8 @@ private slots:
         QVERIFY(keys(answer));
         QVERIFY2(waitUntil([&] { return !questionShown(); }), "the question was not answered");
         // Had the answer ended the client, it would be gone by now.
-        QVERIFY(!client->waitForFinished(2000));
+        QVERIFY2(!client->waitForFinished(2000),
+                 qPrintable(QStringLiteral("the answer ended the client with status %1").arg(client->exitCode())));
         QCOMPARE(client->state(), QProcess::Running);
         QVERIFY2(trayIcon() != 0, "the tray icon is gone");
         QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), 0);
