@@ -20,17 +20,31 @@ links_left() {
   return 0
 }
 
+# wait_uninstaller_window [PID]: until the uninstaller's window is there. A
+# failure tells what the driver answered and, for a process started here,
+# whether it still runs and what it wrote.
+wait_uninstaller_window() {
+  local answer status=0 state=""
+  answer=$(driver wait "$uninstall_title" 60000) || status=$?
+  [ "$status" = 0 ] && return 0
+  if [ -n "${1:-}" ]; then
+    if kill -0 "$1" 2>/dev/null; then state="; the uninstaller still runs"; else state="; the uninstaller has ended"; fi
+    state+=", its errors: '$(tr -d '\r' <"$WORK/started-uninstaller.err" 2>/dev/null | tail -5)'"
+  fi
+  fail "no uninstaller window: the driver answered '$answer' with status $status$state"
+}
+
 # start_uninstaller EXE: starts it and waits for its window; sets UNINSTALLER_PID.
 start_uninstaller() {
   wstart uninstaller "$1"
   UNINSTALLER_PID=$WSTARTED
-  driver wait "$uninstall_title" 60000 >/dev/null || fail "no uninstaller window"
+  wait_uninstaller_window "$UNINSTALLER_PID"
 }
 
 # run_registered_uninstaller: starts the entry's "UninstallString" as Windows runs it.
 run_registered_uninstaller() {
   expect "$(driver run "$(driver reg UninstallString)")" started "the registered uninstaller starts"
-  driver wait "$uninstall_title" 60000 >/dev/null || fail "no uninstaller window"
+  wait_uninstaller_window
 }
 
 uninstall_shown() { [ "$(driver shown "$uninstall_title" "$1")" = 1 ]; }
