@@ -289,8 +289,12 @@ void TestDownloadManager::retryAsTheFailureIsToldStartsAnew()
     QTRY_COMPARE_WITH_TIMEOUT(m.delegate.finished, QList<int>{id}, kWait);
     QCOMPARE(m.delegate.errors.size(), 1);
     QCOMPARE(VarifyMD5::digestOfFile(target(name)), server->md5Of(kLarge));
-    QCOMPARE(rangesOf(server->requests(kLarge)),
-             QStringList({QString(), QStringLiteral("bytes=%1-").arg(keptBytes)}));
+    // The first answer, which the network library may ask for again after a
+    // cut connection, then the one retry from what was kept.
+    QStringList ranges = rangesOf(server->requests(kLarge));
+    QCOMPARE(ranges.takeLast(), QStringLiteral("bytes=%1-").arg(keptBytes));
+    QVERIFY(!ranges.isEmpty());
+    QCOMPARE(ranges.filter(QRegularExpression(QStringLiteral("."))), QStringList());
 }
 
 void TestDownloadManager::redirectIsFollowedNotSaved()

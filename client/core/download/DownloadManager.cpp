@@ -305,7 +305,7 @@ void DownloadManager::answerTimedOut(DownloadTask *task)
     auto *reply = static_cast<QNetworkReply *>(task->handle);
     if (task->engine != 0 || !reply || task->failureReported)
         return;
-    endFailedAnswer(task, reply, QNetworkReply::TimeoutError,
+    endFailedAnswer(task, reply, true, QNetworkReply::TimeoutError,
                     task->headersIn
                         ? QStringLiteral("No data for %1 ms").arg(bodyTimeLimitMs)
                         : QStringLiteral("No complete answer headers within %1 ms").arg(headersTimeLimitMs));
@@ -313,7 +313,10 @@ void DownloadManager::answerTimedOut(DownloadTask *task)
 
 // Keeps what the answer brought for a later resume, ends it and reports the
 // failure: once told, the task no longer runs, so a retry starts it anew.
-void DownloadManager::endFailedAnswer(DownloadTask *task, QNetworkReply *reply, int code, QString message)
+// A reply that has failed by itself is let go, not aborted: an abort would
+// make the network library report it a second time.
+void DownloadManager::endFailedAnswer(DownloadTask *task, QNetworkReply *reply, bool stillRunning, int code,
+                                      QString message)
 {
     if (task->file.isOpen() && checkAnswer(task, reply)) {
         if (const int failure = drainReply(task, reply)) {
@@ -324,7 +327,10 @@ void DownloadManager::endFailedAnswer(DownloadTask *task, QNetworkReply *reply, 
     if (task->failureReported)
         return; // the answer itself failed while it was read
     const int id = task->id;
-    abandonReply(task);
+    if (stillRunning)
+        abandonReply(task);
+    else
+        releaseReply(task);
     task->file.close();
     reportError(id, message, code);
 }
@@ -408,16 +414,23 @@ QString DownloadManager::failureText(DownloadTask *task, int code)
 }
 
 // Lets a reply go without its finished signal reaching this manager's handler.
-void DownloadManager::abandonReply(DownloadTask *task)
+QNetworkReply *DownloadManager::releaseReply(DownloadTask *task)
 {
     task->answerTimer.stop();
     auto *reply = static_cast<QNetworkReply *>(task->handle);
     task->handle = nullptr;
-    if (!reply)
-        return;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    if (reply) {
+        reply->disconnect(this);
+        reply->deleteLater();
+    }
+    return reply;
+}
+
+// Lets a reply go and stops what it still receives.
+void DownloadManager::abandonReply(DownloadTask *task)
+{
+    if (QNetworkReply *reply = releaseReply(task))
+        reply->abort();
 }
 
 void DownloadManager::OnReadyRead()
@@ -468,7 +481,7 @@ void DownloadManager::OnDownloadError(QNetworkReply::NetworkError code)
     // A range beyond the end is judged by the finish handler.
     if (httpStatus(reply) == 416 && task->rangeRequested)
         return;
-    endFailedAnswer(task, reply, code, reply->errorString());
+    endFailedAnswer(task, reply, false, code, reply->errorString());
 }
 
 void DownloadManager::OnDownloadFinished(QNetworkReply *reply)

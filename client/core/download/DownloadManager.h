@@ -88,6 +88,7 @@ private:
     bool checkAnswer(DownloadTask *task, QNetworkReply *reply);
     int drainReply(DownloadTask *task, QNetworkReply *reply);
     QString failureText(DownloadTask *task, int code);
+    QNetworkReply *releaseReply(DownloadTask *task);
     void abandonReply(DownloadTask *task);
     void finishHttpTask(DownloadTask *task);
     void failNow(DownloadTask *task, const QString &message, int code);
@@ -96,7 +97,7 @@ private:
     void deleteEngineTempFile(DownloadTask *task);
     void awaitAnswer(DownloadTask *task, bool headersIn);
     void answerTimedOut(DownloadTask *task);
-    void endFailedAnswer(DownloadTask *task, QNetworkReply *reply, int code, QString message);
+    void endFailedAnswer(DownloadTask *task, QNetworkReply *reply, bool stillRunning, int code, QString message);
 
     NetWorkDelegate *delegate = nullptr;
     XLDL *engine = nullptr;
