@@ -459,9 +459,7 @@ void OrbelaDialog::geometryNoticed(WindowPair::Window which)
         || (windowState() & Qt::WindowMinimized) || (window->windowState() & Qt::WindowMinimized) || now.isEmpty()
         || !pair.isOutsideChange(which, now))
         return;
-    // Moved or resized by the window manager: the other window follows; the
-    // title bar keeps its height and the body's width.
-    const QRect bodyRect = which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now;
+    // Moved or resized by the window manager: the other window follows.
     // A window the window manager holds maximised is where it wants it: a
     // maximised body takes the title bar along, a maximised title bar
     // follows the body.
@@ -475,7 +473,8 @@ void OrbelaDialog::geometryNoticed(WindowPair::Window which)
         placeWindows(maximizedScreenArea(placement.normalRect()));
         return;
     }
-    placeWindows(bodyRect);
+    // The title bar keeps its height and gives the body its corner and width.
+    placeWindows(which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now);
 }
 
 void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates before)

@@ -16,7 +16,6 @@
 #include <QWindow>
 
 #include <cstdint>
-#include <memory>
 
 struct xcb_connection_t;
 class QSocketNotifier;

@@ -24,28 +24,34 @@
 
 namespace desktop {
 
-// A tool's standard output; empty when it failed.
-inline QString run(const QString &program, const QStringList &arguments)
+// Runs a tool; false when it failed. Its standard output goes to output when asked for.
+inline bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
 {
     QProcess tool;
     tool.start(program, arguments);
     if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(tool.readAllStandardOutput());
+        return false;
+    if (output)
+        *output = QString::fromUtf8(tool.readAllStandardOutput());
+    return true;
+}
+
+// A tool's standard output; empty when it failed.
+inline QString run(const QString &program, const QStringList &arguments)
+{
+    QString output;
+    runTool(program, arguments, &output);
+    return output;
 }
 
 inline bool xdotool(const QStringList &arguments)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(20000) && tool.exitCode() == 0;
+    return runTool(QStringLiteral("xdotool"), arguments);
 }
 
 inline bool wmctrl(const QStringList &arguments)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("wmctrl"), arguments);
-    return tool.waitForFinished(20000) && tool.exitCode() == 0;
+    return runTool(QStringLiteral("wmctrl"), arguments);
 }
 
 inline QString hex(quint32 id)

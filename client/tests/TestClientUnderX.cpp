@@ -90,16 +90,6 @@ private:
         return shown.join(QStringLiteral("; "));
     }
 
-    bool startAndWait(const ClientDirectory &dir, QProcess &client, const QString &alsoRequested = QString())
-    {
-        return startClientAndWait(server, dir, client, alsoRequested);
-    }
-
-    static void start(const ClientDirectory &dir, QProcess &client, const QString &appApiHost = QString())
-    {
-        startClientOnX(dir, client, appApiHost);
-    }
-
     // Clicks the button at (x, y) of the centred panel of the popup on screen.
     static bool answerPopup(QPoint buttonInPanel)
     {
@@ -140,7 +130,7 @@ private slots:
         QVERIFY(dir.isReady());
         storeSettings(dir);
         QProcess client;
-        start(dir, client);
+        startClientOnX(dir, client);
         QVERIFY2(waitUntil([&] { return server.hitsWithStatus("startOrbela") == 1; }, 60000), "no services");
         const QRect titleBar = findXWindow(QStringLiteral("Orbela游戏平台"));
         QCOMPARE(titleBar, QRect(bodyRect.topLeft(), QSize(bodyRect.width(), 74)));
@@ -174,7 +164,7 @@ private slots:
             QVERIFY(sequenceDir->isReady());
             storeSettings(*sequenceDir);
             QVERIFY(storeUserAndInstalledGame(server, *sequenceDir));
-            QVERIFY2(startAndWait(*sequenceDir, *sequenceClient, QStringLiteral("/api/getUserResource")),
+            QVERIFY2(startClientAndWait(server, *sequenceDir, *sequenceClient, QStringLiteral("/api/getUserResource")),
                      "no services or no automatic login");
         }
         sequenceClientClean = false;
@@ -265,7 +255,7 @@ private slots:
                            saved.value(QStringLiteral("WindowSize/Width")).toInt(),
                            saved.value(QStringLiteral("WindowSize/Height")).toInt()),
                      bodyRect);
-            QVERIFY2(startAndWait(*sequenceDir, *sequenceClient), "no services after the new start");
+            QVERIFY2(startClientAndWait(server, *sequenceDir, *sequenceClient), "no services after the new start");
         }
         const bool shown = windowsShownAt(bodyRect);
         QCOMPARE(sequenceClient->state(), QProcess::Running);
@@ -280,7 +270,7 @@ private slots:
         ClientDirectory dir;
         QVERIFY(dir.isReady());
         QProcess client;
-        start(dir, client);
+        startClientOnX(dir, client);
         // The second device, "Oculus Rift" (id 2), in the popup's first column,
         // once the device list has come and its radio is drawn on the black page.
         const QRect secondDevice(8 + 20, 34 + 2 * 37, 200, 20);
@@ -309,7 +299,7 @@ private slots:
         QVERIFY(client.waitForFinished(10000));
 
         QProcess again;
-        QVERIFY2(startAndWait(dir, again), "no services after the kill");
+        QVERIFY2(startClientAndWait(server, dir, again), "no services after the kill");
         QVERIFY2(waitUntil([&] { return server.requestsWith(index, QStringLiteral("deviceId"), QStringLiteral("2")) == 2; },
                            30000),
                  "the stored device's pages were not loaded");
@@ -341,7 +331,7 @@ private slots:
         QVERIFY(dir.isReady());
         storeSettings(dir, saved, true);
         QProcess client;
-        QVERIFY2(startAndWait(dir, client), "no services");
+        QVERIFY2(startClientAndWait(server, dir, client), "no services");
         QElapsedTimer sinceServices;
         sinceServices.start();
         const QRect screen(0, 0, 1366, 768);
@@ -374,7 +364,7 @@ private slots:
         storeSettings(dir);
         QProcess client;
         // An empty host part fails without a query leaving the machine.
-        start(dir, client, QStringLiteral(":8801"));
+        startClientOnX(dir, client, QStringLiteral(":8801"));
         QVERIFY(answerPopup(QPoint(340 + 45, 215 + 16))); // the one button, at the right
         QVERIFY(client.waitForFinished(30000));
         QCOMPARE(client.exitCode(), 0);
@@ -394,7 +384,7 @@ private slots:
         QVERIFY(dir.isReady());
         storeSettings(dir);
         QProcess client;
-        start(dir, client);
+        startClientOnX(dir, client);
         QVERIFY2(waitUntil([&] { return server.hitsWithStatus("startOrbela") == 1; }, 60000), "no services");
         // A remembered account (without automatic login) fills the dialog's fields.
         {
@@ -437,7 +427,7 @@ private slots:
 
         server.clearLog();
         QProcess again;
-        start(dir, again);
+        startClientOnX(dir, again);
         QVERIFY2(waitUntil([&] { return server.requests(QStringLiteral("/api/getUserResource")).size() == 1; }, 60000),
                  "no automatic login");
         const QList<QJsonObject> posts = server.requests(QStringLiteral("/passport.php"));

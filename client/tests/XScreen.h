@@ -49,15 +49,21 @@ inline QRect findXWindow(const QString &title)
     return windows.isEmpty() ? QRect() : windows.first().rect;
 }
 
+// Whether the X server shows the window (mapped, and its parents too).
+inline bool isXWindowViewable(const QString &id)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    return info.waitForFinished(10000) && info.readAllStandardOutput().contains("Map State: IsViewable");
+}
+
 // The rectangles of the windows with this title that the X server shows
 // (mapped, on screen); a window shrunk to nothing or hidden is not among them.
 inline QList<QRect> viewableXWindows(const QString &title)
 {
     QList<QRect> viewable;
     for (const XWindow &window : findXWindows(title)) {
-        QProcess info;
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window.id});
-        if (info.waitForFinished(10000) && info.readAllStandardOutput().contains("Map State: IsViewable"))
+        if (isXWindowViewable(window.id))
             viewable << window.rect;
     }
     return viewable;
@@ -75,11 +81,7 @@ inline QStringList shownXStacking(const QStringList &titles)
     const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) \"([^\"]*)\""));
     for (const QString &text : QString::fromUtf8(children.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = line.match(text);
-        if (!match.hasMatch() || !titles.contains(match.captured(2)))
-            continue;
-        QProcess info;
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), match.captured(1)});
-        if (info.waitForFinished(10000) && info.readAllStandardOutput().contains("Map State: IsViewable"))
+        if (match.hasMatch() && titles.contains(match.captured(2)) && isXWindowViewable(match.captured(1)))
             order << match.captured(2);
     }
     return order;
