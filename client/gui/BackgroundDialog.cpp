@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -17,7 +18,7 @@ BackgroundDialog::BackgroundDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::BackgroundDialog)
 {
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setWindowFlags(desktopPlatform().pairWindowType(Qt::Tool) | Qt::FramelessWindowHint);
     // No delete on close: the title bar owns the body and deletes it last, so
     // no close, rejection or Escape can leave it pointing at a deleted window.
     ui->setupUi(this);
@@ -57,6 +58,13 @@ void BackgroundDialog::resizeEvent(QResizeEvent *event)
     for (QWidget *p : pages)
         p->resize(event->size());
     QDialog::resizeEvent(event);
+}
+
+void BackgroundDialog::showEvent(QShowEvent *event)
+{
+    // Before the window is mapped, so that no task bar shows it even once.
+    desktopPlatform().keepOutOfTaskBar(windowHandle());
+    QDialog::showEvent(event);
 }
 
 void BackgroundDialog::changeEvent(QEvent *event)

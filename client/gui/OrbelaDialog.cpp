@@ -81,7 +81,8 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     , ui(new Ui::OrbelaDialog)
 {
     registerClientResources();
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | desktopPlatform().pairWindowType(Qt::Dialog)
+                   | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);
     // Never taller than its 74 pixels, also when the window manager maximises it.

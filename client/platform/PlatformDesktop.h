@@ -4,6 +4,7 @@
 // the desktop. Only the widget library links it.
 
 #include <QByteArray>
+#include <Qt>
 
 class QString;
 class QUrl;
@@ -26,6 +27,15 @@ public:
     // From now on keeps a window directly below another, whatever restacks
     // either of them (a click, a key, the window manager).
     virtual void keepBelow(QWindow *window, QWindow *above) = 0;
+
+    // The window type the title bar (wanted: a dialog) or the body (wanted: a
+    // tool window) gets on this desktop. An X window manager keeps a dialog or
+    // tool window of the client's group above the group's other windows and
+    // refuses to minimise or maximise it, so there both are plain windows.
+    virtual Qt::WindowType pairWindowType(Qt::WindowType wanted) const = 0;
+    // Keeps a window out of the task bar, the pager and the window switcher,
+    // as the body's tool type does where the system honours it.
+    virtual void keepOutOfTaskBar(QWindow *window) = 0;
 
     // Whether a maximised body also carries the window manager's maximised
     // state: an X window manager lays out a frameless window that fills the

@@ -33,10 +33,26 @@ void PosixDesktop::placeBelow(QWindow *window, QWindow *above)
 
 void PosixDesktop::keepBelow(QWindow *window, QWindow *above)
 {
+    if (X11WindowStacking *x11 = keeper())
+        x11->keep(window, above);
+}
+
+Qt::WindowType PosixDesktop::pairWindowType(Qt::WindowType wanted) const
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? Qt::Window : wanted;
+}
+
+void PosixDesktop::keepOutOfTaskBar(QWindow *window)
+{
+    if (X11WindowStacking *x11 = keeper())
+        x11->keepOutOfTaskBar(window);
+}
+
+X11WindowStacking *PosixDesktop::keeper()
+{
     if (!stacking)
         stacking = X11WindowStacking::connect(qApp);
-    if (stacking)
-        stacking->keep(window, above);
+    return stacking;
 }
 
 void PosixDesktop::openFolder(const QString &absolutePath)

@@ -20,10 +20,15 @@ public:
     void switchToWindow(QWindow *window) override;
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
+    Qt::WindowType pairWindowType(Qt::WindowType wanted) const override;
+    void keepOutOfTaskBar(QWindow *window) override;
     bool marksMaximizedWindows() const override { return true; }
     void openFolder(const QString &absolutePath) override;
 
 private:
+    // Null where the windows are not on an X server.
+    X11WindowStacking *keeper();
+
     QPointer<X11WindowStacking> stacking;
 };
 

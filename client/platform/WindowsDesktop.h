@@ -15,6 +15,9 @@ public:
     void switchToWindow(QWindow *window) override;
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
+    Qt::WindowType pairWindowType(Qt::WindowType wanted) const override { return wanted; }
+    // The tool window type keeps the body out of the task bar.
+    void keepOutOfTaskBar(QWindow *) override {}
     bool marksMaximizedWindows() const override { return false; }
     void openFolder(const QString &absolutePath) override;
 };

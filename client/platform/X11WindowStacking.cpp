@@ -13,8 +13,21 @@
 #include <memory>
 
 namespace {
-// Raises and lowers asked of a window manager before the pair lies together again.
+// Repairs asked before the pair lies together again.
 const int kMostRepairs = 4;
+// A window manager that ignores a request sends no notice: the order is read
+// again after this long all the same.
+const int kRepairCheckMs = 300;
+// Frames nest no deeper than this under the root.
+const int kMostFrameDepth = 8;
+// _NET_WM_STATE's "add" and the source of a normal program.
+const uint32_t kStateRemove = 0;
+const uint32_t kStateAdd = 1;
+const uint32_t kSourceApplication = 1;
+// WM_STATE's withdrawn state: no window manager holds the window.
+const uint32_t kWithdrawnState = 0;
+const uint32_t kNormalState = 1;
+const uint32_t kIconicState = 3;
 
 struct FreeReply
 {
@@ -66,14 +79,22 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     , connection(connection)
     , root(root)
 {
-    const char name[] = "_NET_CLIENT_LIST_STACKING";
-    ReplyPointer<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
-    if (atom)
-        clientListStacking = atom->atom;
+    const char *const names[AtomCount] = {"_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
+                                          "_NET_WM_STATE", "WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+                                          "_KDE_NET_WM_STATE_SKIP_SWITCHER", "_NET_WM_STATE_STICKY",
+                                          "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_DESKTOP",
+                                          "WM_CHANGE_STATE"};
+    xcb_intern_atom_cookie_t cookies[AtomCount];
+    for (int i = 0; i < AtomCount; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
+    for (int i = 0; i < AtomCount; ++i) {
+        ReplyPointer<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        if (atom)
+            atoms[i] = atom->atom;
+    }
     // This connection's own interest in the root window: the window manager's
-    // stacking list, and the root's children (the windows themselves when
-    // no window manager frames them).
+    // stacking list and its presence, and the root's children (the frames,
+    // or the windows themselves when no window manager frames them).
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
@@ -90,23 +111,71 @@ void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)
 {
     lower = lowerWindow;
     upper = upperWindow;
+    // Their states, as the window manager sets them.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (QWindow *window : {lowerWindow, upperWindow})
+        xcb_change_window_attributes(connection, uint32_t(window->winId()), XCB_CW_EVENT_MASK, &mask);
     lastGoodOrder.clear();
     repairsAsked = 0;
+    lowerAsked = false;
     restoreOrder();
+}
+
+void X11WindowStacking::keepOutOfTaskBar(QWindow *window)
+{
+    outOfTaskBar = window;
+    skipAsked = false;
+    // Its state comes and goes with its maps and with the window manager.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, uint32_t(window->winId()), XCB_CW_EVENT_MASK, &mask);
+    checkSkipStates();
+    // Written before the caller maps the window on its own connection.
+    ReplyPointer<xcb_get_input_focus_reply_t> sync(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 void X11WindowStacking::readEvents()
 {
     bool relevant = false;
+    bool skipStates = false;
+    const uint32_t skipWindow = outOfTaskBar ? uint32_t(outOfTaskBar->winId()) : 0;
+    const uint32_t lowerId = lower ? uint32_t(lower->winId()) : 0;
+    const uint32_t upperId = upper ? uint32_t(upper->winId()) : 0;
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
         switch (event->response_type & 0x7f) {
-        case XCB_PROPERTY_NOTIFY:
-            relevant = relevant || reinterpret_cast<xcb_property_notify_event_t *>(event)->atom == clientListStacking;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *notice = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (notice->window == root)
+                relevant = relevant || notice->atom == atoms[ClientListStacking]
+                           || notice->atom == atoms[SupportingWmCheck] || notice->atom == atoms[Supported];
+            if (skipWindow && notice->window == skipWindow)
+                skipStates = skipStates || notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState];
+            if ((notice->window == lowerId || notice->window == upperId) && notice->window
+                && (notice->atom == atoms[NetWmState] || notice->atom == atoms[WmDesktop])) {
+                statesChangedOn = notice->window;
+                if (!shareScheduled) {
+                    shareScheduled = true;
+                    QTimer::singleShot(0, this, [this]() {
+                        shareScheduled = false;
+                        if (lower && upper && statesChangedOn) {
+                            const uint32_t lowerNow = uint32_t(lower->winId());
+                            const uint32_t upperNow = uint32_t(upper->winId());
+                            shareStates(statesChangedOn, statesChangedOn == lowerNow ? upperNow : lowerNow);
+                        }
+                    });
+                }
+            }
+            break;
+        }
+        case XCB_CLIENT_MESSAGE:
+            relayMinimise(event);
             break;
         case XCB_CONFIGURE_NOTIFY:
         case XCB_MAP_NOTIFY:
-            // With a window manager these are its frames; its list follows them.
-            relevant = relevant || lastGoodOrder.isEmpty() || !managedLastTime;
+        case XCB_UNMAP_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+            relevant = true;
             break;
         default:
             break;
@@ -117,6 +186,8 @@ void X11WindowStacking::readEvents()
         notifier->setEnabled(false);
         return;
     }
+    if (skipStates)
+        checkSkipStates();
     if (relevant)
         scheduleCheck();
 }
@@ -133,24 +204,45 @@ void X11WindowStacking::scheduleCheck()
     });
 }
 
-QVector<uint32_t> X11WindowStacking::stackingOrder(bool *managed)
+QVector<uint32_t> X11WindowStacking::readAtoms(uint32_t window, uint32_t property, uint32_t type)
+{
+    QVector<uint32_t> values;
+    if (!property)
+        return values;
+    ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 1 << 16), nullptr));
+    if (!reply || reply->type != type || reply->format != 32)
+        return values;
+    const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(data[i]);
+    return values;
+}
+
+bool X11WindowStacking::windowManagerRuns()
+{
+    // A manager that has gone leaves its properties behind; its check window
+    // goes with it.
+    const QVector<uint32_t> check = readAtoms(root, atoms[SupportingWmCheck], XCB_ATOM_WINDOW);
+    if (check.isEmpty() || !check.first())
+        return false;
+    const QVector<uint32_t> itself = readAtoms(check.first(), atoms[SupportingWmCheck], XCB_ATOM_WINDOW);
+    return !itself.isEmpty() && itself.first() == check.first();
+}
+
+QVector<uint32_t> X11WindowStacking::publishedOrder()
+{
+    if (!atoms[ClientListStacking] || !windowManagerRuns()
+        || !readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[ClientListStacking]))
+        return {};
+    return readAtoms(root, atoms[ClientListStacking], XCB_ATOM_WINDOW);
+}
+
+QVector<uint32_t> X11WindowStacking::serverOrder()
 {
     QVector<uint32_t> order;
-    if (clientListStacking) {
-        ReplyPointer<xcb_get_property_reply_t> list(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, root, clientListStacking, XCB_ATOM_WINDOW, 0, 1 << 16),
-            nullptr));
-        if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
-            const auto *ids = static_cast<const uint32_t *>(xcb_get_property_value(list.get()));
-            const int count = xcb_get_property_value_length(list.get()) / 4;
-            order.reserve(count);
-            for (int i = 0; i < count; ++i)
-                order.append(ids[i]);
-            *managed = true;
-            return order;
-        }
-    }
-    *managed = false;
     ReplyPointer<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
     if (!tree)
@@ -164,10 +256,26 @@ QVector<uint32_t> X11WindowStacking::stackingOrder(bool *managed)
     for (int i = 0; i < count; ++i) {
         ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection, cookies.at(i), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+        // Input-only windows are never seen between the two.
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
             order.append(children[i]);
     }
     return order;
+}
+
+uint32_t X11WindowStacking::topLevelOf(uint32_t window)
+{
+    for (int depth = 0; depth < kMostFrameDepth; ++depth) {
+        ReplyPointer<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == root)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
 }
 
 void X11WindowStacking::restoreOrder()
@@ -176,73 +284,91 @@ void X11WindowStacking::restoreOrder()
         return;
     const uint32_t lowerId = uint32_t(lower->winId());
     const uint32_t upperId = uint32_t(upper->winId());
-    bool managed = false;
-    const QVector<uint32_t> order = stackingOrder(&managed);
-    managedLastTime = managed;
-    if (managed)
-        orderManaged(order, lowerId, upperId);
-    else
-        orderBare(order, lowerId, upperId);
+    const QVector<uint32_t> order = serverOrder();
+    const uint32_t lowerFrame = topLevelOf(lowerId);
+    const uint32_t upperFrame = topLevelOf(upperId);
+    const int l = order.indexOf(lowerFrame);
+    const int u = order.indexOf(upperFrame);
+    if (!lowerFrame || !upperFrame || l < 0 || u < 0)
+        return; // not on the screen
+    const bool managed = windowManagerRuns();
+    const bool bare = !managed && lowerFrame == lowerId && upperFrame == upperId;
+    bool together = u == l + 1;
+    if (together && managed) {
+        // The manager's own list must agree where it keeps one.
+        const QVector<uint32_t> published = publishedOrder();
+        const int pl = published.indexOf(lowerId);
+        const int pu = published.indexOf(upperId);
+        together = published.isEmpty() || pl < 0 || pu < 0 || pu == pl + 1;
+    }
+    if (together) {
+        lastGoodOrder = order;
+        repairsAsked = 0;
+        lowerAsked = false;
+    } else if (repairsAsked < kMostRepairs) {
+        ++repairsAsked;
+        if (bare && repairsAsked == 1) {
+            // Nobody else stacks the windows: put the lower one in its place.
+            restack(lowerId, upperId, XCB_STACK_MODE_BELOW);
+        } else {
+            switch (repairFor(order, lowerFrame, upperFrame)) {
+            case Repair::RaiseUpper:
+                restack(upperId, 0, XCB_STACK_MODE_ABOVE);
+                break;
+            case Repair::LowerLower:
+                lowerAsked = true;
+                restack(lowerId, 0, XCB_STACK_MODE_BELOW);
+                break;
+            case Repair::LowerBoth:
+                lowerAsked = true;
+                restack(upperId, 0, XCB_STACK_MODE_BELOW);
+                restack(lowerId, 0, XCB_STACK_MODE_BELOW);
+                break;
+            case Repair::RaiseBoth:
+            case Repair::None:
+                restack(lowerId, 0, XCB_STACK_MODE_ABOVE);
+                restack(upperId, 0, XCB_STACK_MODE_ABOVE);
+                break;
+            }
+        }
+        // A repair the window manager ignored sends no notice.
+        QTimer::singleShot(kRepairCheckMs, this, &X11WindowStacking::scheduleCheck);
+    }
+    if (bare)
+        raiseUpperOwnWindows(order, upperId);
     xcb_flush(connection);
     // Replies may have brought notices along.
     readEvents();
 }
 
-void X11WindowStacking::orderManaged(const QVector<uint32_t> &order, uint32_t lowerId, uint32_t upperId)
+X11WindowStacking::Repair X11WindowStacking::repairFor(const QVector<uint32_t> &order, uint32_t lowerFrame,
+                                                       uint32_t upperFrame) const
 {
-    const int l = order.indexOf(lowerId);
-    const int u = order.indexOf(upperId);
-    if (l < 0 || u < 0)
-        return; // not managed yet
-    if (u == l + 1) {
-        lastGoodOrder = order;
-        repairsAsked = 0;
-        return;
-    }
-    if (repairsAsked >= kMostRepairs)
-        return;
-    ++repairsAsked;
-    if (u > l) {
-        // Something came between them: both come forward, the lower first.
-        restack(lowerId, 0, XCB_STACK_MODE_ABOVE);
-        restack(upperId, 0, XCB_STACK_MODE_ABOVE);
-        return;
-    }
-    // The upper lies below the lower: the lower was raised past it, or the
-    // upper lowered past it. The window manager raises to the top and lowers
-    // to the bottom, so following the one that moved puts them together.
-    const int good = lastGoodOrder.indexOf(lowerId);
-    int aboveBefore = 0;
-    int belowBefore = 0;
-    if (good >= 0) {
-        aboveBefore = othersBeside(lastGoodOrder, good + 1, false, order, lowerId, upperId);
-        belowBefore = othersBeside(lastGoodOrder, good, true, order, lowerId, upperId);
-    }
-    const int aboveLower = othersBeside(order, l, false, lastGoodOrder, lowerId, upperId);
-    const int belowUpper = othersBeside(order, u, true, lastGoodOrder, lowerId, upperId);
-    const bool lowerRaised = aboveLower < aboveBefore;
-    const bool upperLowered = belowUpper < belowBefore;
-    bool raiseUpper;
-    if (lowerRaised != upperLowered)
-        raiseUpper = lowerRaised;
-    else
-        raiseUpper = othersBeside(order, l, false, order, lowerId, upperId)
-                     <= othersBeside(order, u, true, order, lowerId, upperId);
-    if (raiseUpper)
-        restack(upperId, 0, XCB_STACK_MODE_ABOVE);
-    else
-        restack(lowerId, 0, XCB_STACK_MODE_BELOW);
+    const int l = order.indexOf(lowerFrame);
+    const int u = order.indexOf(upperFrame);
+    // Every window manager honours a raise; a lower it ignored is not asked again.
+    if (lowerAsked || lastGoodOrder.isEmpty())
+        return u < l ? Repair::RaiseUpper : Repair::RaiseBoth;
+    // Which of the two moved past other windows since they lay together.
+    const int good = lastGoodOrder.indexOf(lowerFrame);
+    if (good < 0)
+        return u < l ? Repair::RaiseUpper : Repair::RaiseBoth;
+    const int aboveBefore = othersBeside(lastGoodOrder, good + 1, false, order, lowerFrame, upperFrame);
+    const int belowBefore = othersBeside(lastGoodOrder, good, true, order, lowerFrame, upperFrame);
+    const auto above = [&](int at) { return othersBeside(order, at, false, lastGoodOrder, lowerFrame, upperFrame); };
+    const auto below = [&](int at) { return othersBeside(order, at, true, lastGoodOrder, lowerFrame, upperFrame); };
+    const bool lowerRaised = above(l) < aboveBefore;
+    const bool lowerLowered = below(l) < belowBefore;
+    const bool upperRaised = above(u) < aboveBefore;
+    const bool upperLowered = below(u) < belowBefore;
+    if (u < l)
+        return upperLowered && !lowerRaised ? Repair::LowerLower : Repair::RaiseUpper;
+    return lowerLowered && !upperRaised ? Repair::LowerBoth : Repair::RaiseBoth;
 }
 
-void X11WindowStacking::orderBare(const QVector<uint32_t> &order, uint32_t lowerId, uint32_t upperId)
+void X11WindowStacking::raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId)
 {
-    const int l = order.indexOf(lowerId);
     const int u = order.indexOf(upperId);
-    if (l < 0 || u < 0)
-        return;
-    if (u != l + 1)
-        restack(lowerId, upperId, XCB_STACK_MODE_BELOW);
-    // No window manager keeps the upper window's own windows above it.
     for (QWindow *window : QGuiApplication::allWindows()) {
         if (window == lower || window->transientParent() != upper || !window->isVisible())
             continue;
@@ -260,6 +386,93 @@ void X11WindowStacking::restack(uint32_t window, uint32_t sibling, uint32_t mode
     } else {
         xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     }
+}
+
+void X11WindowStacking::sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5])
+{
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    for (int i = 0; i < 5; ++i)
+        message.data.data32[i] = data[i];
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+}
+
+void X11WindowStacking::relayMinimise(const void *clientMessage)
+{
+    const auto *message = static_cast<const xcb_client_message_event_t *>(clientMessage);
+    if (!lower || !upper || !atoms[WmChangeState] || message->type != atoms[WmChangeState]
+        || message->format != 32 || message->window != uint32_t(lower->winId())
+        || message->data.data32[0] != kIconicState)
+        return;
+    const uint32_t upperId = uint32_t(upper->winId());
+    const QVector<uint32_t> held = readAtoms(upperId, atoms[WmState], atoms[WmState]);
+    if (held.isEmpty() || held.first() != kNormalState)
+        return;
+    sendToWindowManager(upperId, atoms[WmChangeState], {kIconicState, 0, 0, 0, 0});
+    xcb_flush(connection);
+}
+
+void X11WindowStacking::shareStates(uint32_t from, uint32_t to)
+{
+    // Only between two windows the window manager shows: a minimised or
+    // withdrawn window has no say.
+    for (uint32_t window : {from, to}) {
+        const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
+        if (held.isEmpty() || held.first() != kNormalState)
+            return;
+    }
+    const QVector<uint32_t> desktopFrom = readAtoms(from, atoms[WmDesktop], XCB_ATOM_CARDINAL);
+    const QVector<uint32_t> desktopTo = readAtoms(to, atoms[WmDesktop], XCB_ATOM_CARDINAL);
+    if (!desktopFrom.isEmpty() && !desktopTo.isEmpty() && desktopFrom.first() != desktopTo.first())
+        sendToWindowManager(to, atoms[WmDesktop], {desktopFrom.first(), kSourceApplication, 0, 0, 0});
+    const QVector<uint32_t> statesFrom = readAtoms(from, atoms[NetWmState], XCB_ATOM_ATOM);
+    const QVector<uint32_t> statesTo = readAtoms(to, atoms[NetWmState], XCB_ATOM_ATOM);
+    for (Atom shared : {Sticky, KeptAbove, KeptBelow}) {
+        const bool wanted = statesFrom.contains(atoms[shared]);
+        if (atoms[shared] && wanted != statesTo.contains(atoms[shared]))
+            sendToWindowManager(to, atoms[NetWmState],
+                                {wanted ? kStateAdd : kStateRemove, atoms[shared], 0, kSourceApplication, 0});
+    }
+    xcb_flush(connection);
+}
+
+void X11WindowStacking::checkSkipStates()
+{
+    if (!outOfTaskBar || !atoms[NetWmState] || !atoms[WmState] || !atoms[SkipTaskbar] || !atoms[SkipPager])
+        return;
+    const uint32_t window = uint32_t(outOfTaskBar->winId());
+    const QVector<uint32_t> states = readAtoms(window, atoms[NetWmState], XCB_ATOM_ATOM);
+    QVector<uint32_t> missing;
+    for (Atom wanted : {SkipTaskbar, SkipPager, SkipSwitcher}) {
+        if (atoms[wanted] && !states.contains(atoms[wanted]))
+            missing.append(atoms[wanted]);
+    }
+    // WM_STATE: the window manager holds the window, shown or minimised.
+    const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
+    if (held.isEmpty() || held.first() == kWithdrawnState) {
+        // Off the screen the state is the window's own to write; the window
+        // manager reads it at the next map.
+        skipAsked = false;
+        if (!missing.isEmpty())
+            xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, atoms[NetWmState], XCB_ATOM_ATOM, 32,
+                                missing.size(), missing.constData());
+        xcb_flush(connection);
+        return;
+    }
+    if (missing.isEmpty() || skipAsked)
+        return;
+    // A held window's state is changed by asking the window manager, once a map.
+    skipAsked = true;
+    for (int i = 0; i < missing.size(); i += 2)
+        sendToWindowManager(window, atoms[NetWmState],
+                            {kStateAdd, missing.at(i), i + 1 < missing.size() ? missing.at(i + 1) : 0,
+                             kSourceApplication, 0});
+    xcb_flush(connection);
 }
 
 #endif

@@ -1,10 +1,18 @@
 #pragma once
 // Keeps one top-level window directly below another on an X server, whatever
-// restacks them. With a window manager it watches the stacking order the
-// manager publishes and asks it to raise the upper window or lower the lower
-// one, as the player's raise or lower asked for; without one it watches the
-// root window's children and restacks the lower window itself, and keeps the
+// restacks them. It judges the order from the server itself (the windows'
+// frames among the root window's children) and, where a running window
+// manager publishes one, from the manager's stacking list as well. When the
+// pair has come apart it follows the window that moved: a raise of either
+// raises both, a lower of either lowers both. It asks the window manager for
+// what every manager honours first (a raise of the upper window), checks
+// after each repair, and falls back to a raise where a lower is ignored.
+// Without a window manager it restacks the lower window itself and keeps the
 // upper window's own windows (its questions, its menus) above it.
+// The window manager's workspace, sticky, above and below states of either
+// window become the other's, and a minimise asked for the lower window
+// minimises the upper. It also keeps a window out of the task bar, the pager
+// and the switcher.
 
 #include <QtGlobal>
 
@@ -34,33 +42,78 @@ public:
     bool keeps(const QWindow *lower, const QWindow *upper) const { return lower == this->lower && upper == this->upper; }
     // Puts the pair in order now.
     void restoreOrder();
+    // From now on the window has no entry of its own in the task bar, the
+    // pager or the window switcher, also after it was taken off the screen.
+    void keepOutOfTaskBar(QWindow *window);
 
 private:
+    enum Atom {
+        ClientListStacking,
+        SupportingWmCheck,
+        Supported,
+        NetWmState,
+        WmState,
+        SkipTaskbar,
+        SkipPager,
+        SkipSwitcher,
+        Sticky,
+        KeptAbove,
+        KeptBelow,
+        WmDesktop,
+        WmChangeState,
+        AtomCount
+    };
+    enum class Repair { None, RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
+
     X11WindowStacking(xcb_connection_t *connection, uint32_t root, QObject *parent);
     void readEvents();
     void scheduleCheck();
-    // The shown top-level windows, bottom first, and whether a window
-    // manager published them.
-    QVector<uint32_t> stackingOrder(bool *managed);
-    void orderManaged(const QVector<uint32_t> &order, uint32_t lowerId, uint32_t upperId);
-    void orderBare(const QVector<uint32_t> &order, uint32_t lowerId, uint32_t upperId);
+    // The shown windows among the root's children, bottom first.
+    QVector<uint32_t> serverOrder();
+    // The window manager's stacking list, bottom first; empty unless a
+    // window manager runs now and publishes it.
+    QVector<uint32_t> publishedOrder();
+    bool windowManagerRuns();
+    // The root's child that holds window (its frame, or itself).
+    uint32_t topLevelOf(uint32_t window);
+    Repair repairFor(const QVector<uint32_t> &order, uint32_t lowerFrame, uint32_t upperFrame) const;
+    // Without a window manager nothing keeps the upper window's own windows
+    // (its questions, its menus) above it.
+    void raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId);
     void restack(uint32_t window, uint32_t sibling, uint32_t mode);
+    void checkSkipStates();
+    // The window manager's other states of one window of the pair (its
+    // workspace, sticky, kept above or below) become the other's.
+    void shareStates(uint32_t from, uint32_t to);
+    // A minimise asked for the lower window minimises the upper one, which
+    // takes the lower along, also where the window manager refuses to
+    // minimise a window without a task-bar entry.
+    void relayMinimise(const void *clientMessage);
+    void sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5]);
+    QVector<uint32_t> readAtoms(uint32_t window, uint32_t property, uint32_t type);
 
     xcb_connection_t *connection = nullptr;
     uint32_t root = 0;
-    uint32_t clientListStacking = 0;
+    uint32_t atoms[AtomCount] = {};
     QSocketNotifier *notifier = nullptr;
     QPointer<QWindow> lower;
     QPointer<QWindow> upper;
+    QPointer<QWindow> outOfTaskBar;
+    // The pair window whose states changed last; the other follows it.
+    uint32_t statesChangedOn = 0;
+    bool shareScheduled = false;
+    // The skip states were asked of the window manager while the window was shown.
+    bool skipAsked = false;
     bool checkScheduled = false;
-    // The last order read came from a window manager.
-    bool managedLastTime = false;
-    // The last order in which the pair lay together: which of the two moved
-    // away from the other tells whether to raise or to lower.
+    // The last server order in which the pair lay together: which of the two
+    // moved away from the other tells whether to raise or to lower.
     QVector<uint32_t> lastGoodOrder;
-    // Repairs asked of the window manager since the pair last lay together;
-    // one that refuses them is not asked for ever.
+    // Repairs asked since the pair last lay together; a window manager that
+    // refuses them is not asked for ever.
     int repairsAsked = 0;
+    // A lower was asked for and the pair is still apart: some window
+    // managers ignore lowers, so the next repair raises.
+    bool lowerAsked = false;
 };
 
 #endif

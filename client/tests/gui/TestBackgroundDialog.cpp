@@ -107,7 +107,22 @@ private slots:
     {
         QCOMPARE(body()->objectName(), QStringLiteral("BackgroundDialog"));
         QCOMPARE(BackgroundDialog::instance(), body());
-        QVERIFY(body()->windowFlags().testFlag(Qt::Tool));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // On an X server a plain window (window managers keep a tool
+            // window above the client's other windows and will not minimise
+            // it), kept out of the task bar and the pager by its states.
+            QCOMPARE(body()->windowType(), Qt::Window);
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(body()->winId()),
+                                                  QStringLiteral("_NET_WM_STATE")});
+            QVERIFY(xprop.waitForFinished(10000));
+            const QString states = QString::fromLatin1(xprop.readAllStandardOutput());
+            QVERIFY2(states.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR"))
+                         && states.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER")),
+                     qPrintable(states));
+        } else {
+            QVERIFY(body()->windowFlags().testFlag(Qt::Tool));
+        }
         QVERIFY(body()->windowFlags().testFlag(Qt::FramelessWindowHint));
         // The title bar deletes the body; nothing else may.
         QVERIFY(!body()->testAttribute(Qt::WA_DeleteOnClose));
