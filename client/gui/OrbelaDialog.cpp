@@ -106,6 +106,12 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     isWin62 = isWindowsVersion62();
 
     body = new BackgroundDialog(nullptr);
+    // The window manager may not squeeze either window below the width at
+    // which the title bar's items overlap (tiling, a keyboard resize), where
+    // the screen is that wide.
+    const int narrowest = qMin(titleBarLayout().narrowestWidth(), availablePrimaryScreenArea().width());
+    setMinimumWidth(narrowest);
+    body->setMinimumWidth(narrowest);
     if (placement.isMaximized())
         markBodyMaximized();
     placeWindows(placement.isMaximized() ? maximizedScreenArea(normal) : normal);
@@ -506,6 +512,14 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
         }
         return;
     }
+    if (now & Qt::WindowFullScreen) {
+        // Full screen would lay the title bar over the whole page, or the
+        // body over the title bar: the pair takes it as its maximise.
+        window->setWindowState(now & ~Qt::WindowFullScreen);
+        if (!placement.isMaximized())
+            on_maxBtn_clicked();
+        return;
+    }
     const bool maximisedNow = now & Qt::WindowMaximized;
     if (maximisedNow != bool(before & Qt::WindowMaximized) && maximisedNow != placement.isMaximized())
         on_maxBtn_clicked();
@@ -747,6 +761,12 @@ PopupWindowDialog *OrbelaDialog::openPopup(QWidget *parent, Qt::WindowModality m
     body->activateWindow();
     auto *created = new PopupWindowDialog(parent);
     popup = created;
+    // A popup without a parent still belongs over the title bar, so that the
+    // window manager keeps it above the pair, whichever of the two is raised.
+    if (!parent) {
+        created->winId();
+        created->windowHandle()->setTransientParent(windowHandle());
+    }
     // Set before the first show: a dialog shown first and run afterwards
     // blocks nothing behind it.
     created->setWindowModality(modality);
