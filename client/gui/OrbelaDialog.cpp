@@ -320,6 +320,11 @@ void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
     // A window already there is not asked again, and no answer comes.
     if (window->geometry() == rect)
         return;
+    // A window the window manager holds maximised is sized by it; a request
+    // of another size makes some managers leave the maximised state while
+    // they keep its flag.
+    if (window->windowState() & Qt::WindowMaximized)
+        return;
     // A window out of sight gets its rectangle when it is shown, with no
     // notice that tells of it.
     if (window->isVisible())
