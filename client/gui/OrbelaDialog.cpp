@@ -525,6 +525,15 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
             on_maxBtn_clicked();
         return;
     }
+    if (which == WindowPair::TitleBar && (now & Qt::WindowMaximized)) {
+        // A window manager that maximised the title bar itself makes it full
+        // height or centres it; the body carries the pair's maximised state,
+        // and the title bar, taken out of it, is put back over the body.
+        window->setWindowState(now & ~Qt::WindowMaximized);
+        if (!placement.isMaximized())
+            on_maxBtn_clicked();
+        return;
+    }
     const bool maximisedNow = now & Qt::WindowMaximized;
     if (maximisedNow != bool(before & Qt::WindowMaximized) && maximisedNow != placement.isMaximized())
         on_maxBtn_clicked();

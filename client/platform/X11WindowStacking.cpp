@@ -28,6 +28,12 @@ const uint32_t kSourceApplication = 1;
 const uint32_t kWithdrawnState = 0;
 const uint32_t kNormalState = 1;
 const uint32_t kIconicState = 3;
+// _MOTIF_WM_HINTS: which fields count, and the functions a window allows.
+const uint32_t kMotifFunctionsAndDecorations = 1 | 2;
+const uint32_t kMotifResize = 2;
+const uint32_t kMotifMove = 4;
+const uint32_t kMotifMinimize = 8;
+const uint32_t kMotifClose = 32;
 
 struct FreeReply
 {
@@ -83,7 +89,8 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
                                           "_NET_WM_STATE", "WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "_NET_WM_STATE_STICKY",
                                           "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_DESKTOP",
-                                          "WM_CHANGE_STATE"};
+                                          "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_MOTIF_WM_HINTS"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -115,10 +122,22 @@ void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (QWindow *window : {lowerWindow, upperWindow})
         xcb_change_window_attributes(connection, uint32_t(window->winId()), XCB_CW_EVENT_MASK, &mask);
+    forbidMaximise(uint32_t(upperWindow->winId()));
     lastGoodOrder.clear();
     repairsAsked = 0;
     lowerAsked = false;
     restoreOrder();
+}
+
+void X11WindowStacking::forbidMaximise(uint32_t window)
+{
+    // No frame, and every function of a window but the maximise.
+    const uint32_t hints[5] = {kMotifFunctionsAndDecorations, kMotifResize | kMotifMove | kMotifMinimize | kMotifClose,
+                               0, 0, 0};
+    if (atoms[MotifWmHints])
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms[MotifWmHints], atoms[MotifWmHints], 32,
+                            5, hints);
+    xcb_flush(connection);
 }
 
 void X11WindowStacking::keepOutOfTaskBar(QWindow *window)
@@ -169,6 +188,7 @@ void X11WindowStacking::readEvents()
         }
         case XCB_CLIENT_MESSAGE:
             relayMinimise(event);
+            relayMaximise(event);
             break;
         case XCB_CONFIGURE_NOTIFY:
         case XCB_MAP_NOTIFY:
@@ -414,6 +434,25 @@ void X11WindowStacking::relayMinimise(const void *clientMessage)
     if (held.isEmpty() || held.first() != kNormalState)
         return;
     sendToWindowManager(upperId, atoms[WmChangeState], {kIconicState, 0, 0, 0, 0});
+    xcb_flush(connection);
+}
+
+void X11WindowStacking::relayMaximise(const void *clientMessage)
+{
+    const auto *message = static_cast<const xcb_client_message_event_t *>(clientMessage);
+    if (!lower || !upper || message->type != atoms[NetWmState] || message->format != 32
+        || message->window != uint32_t(upper->winId()))
+        return;
+    const uint32_t first = message->data.data32[1];
+    const uint32_t second = message->data.data32[2];
+    const auto maximise = [this](uint32_t atom) {
+        return atom && (atom == atoms[MaximizedVert] || atom == atoms[MaximizedHorz]);
+    };
+    if (!maximise(first) && !maximise(second))
+        return;
+    sendToWindowManager(uint32_t(lower->winId()), atoms[NetWmState],
+                        {message->data.data32[0], maximise(first) ? first : 0, maximise(second) ? second : 0,
+                         message->data.data32[3], 0});
     xcb_flush(connection);
 }
 

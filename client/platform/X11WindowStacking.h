@@ -11,7 +11,8 @@
 // upper window's own windows (its questions, its menus) above it.
 // The window manager's workspace, sticky, above and below states of either
 // window become the other's, and a minimise asked for the lower window
-// minimises the upper. It also keeps a window out of the task bar, the pager
+// minimises the upper; a maximise asked for the upper maximises the lower.
+// It also keeps a window out of the task bar, the pager
 // and the switcher.
 
 #include <QtGlobal>
@@ -61,6 +62,9 @@ private:
         KeptBelow,
         WmDesktop,
         WmChangeState,
+        MaximizedVert,
+        MaximizedHorz,
+        MotifWmHints,
         AtomCount
     };
     enum class Repair { None, RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
@@ -89,6 +93,12 @@ private:
     // takes the lower along, also where the window manager refuses to
     // minimise a window without a task-bar entry.
     void relayMinimise(const void *clientMessage);
+    // The upper window is never maximised by the window manager itself (it
+    // would make it full height, or centre it on the screen): a maximise or
+    // its undoing asked for it goes to the lower window, whose maximise the
+    // pair follows.
+    void forbidMaximise(uint32_t window);
+    void relayMaximise(const void *clientMessage);
     void sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5]);
     QVector<uint32_t> readAtoms(uint32_t window, uint32_t property, uint32_t type);
 
