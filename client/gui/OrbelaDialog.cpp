@@ -313,6 +313,10 @@ void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
     // A window already there is not asked again, and no answer comes.
     if (window->geometry() == rect)
         return;
+    // A Wayland compositor sizes a window it holds maximised itself, and
+    // ends a client that gives it another size.
+    if ((window->windowState() & Qt::WindowMaximized) && !desktopPlatform().placesOwnWindows())
+        return;
     // A window out of sight gets its rectangle when it is shown, with no
     // notice that tells of it.
     if (window->isVisible())
@@ -377,6 +381,10 @@ void OrbelaDialog::HideOrbela()
 void OrbelaDialog::ShowOrbela()
 {
     // Windows in sight keep their place; a maximised body comes back maximised.
+    // A Wayland client cannot take a window out of the compositor's
+    // minimised state, nor learns of it; a window shown anew is in sight.
+    if (placement.isStashed() && !desktopPlatform().placesOwnWindows())
+        hide();
     unstashBody();
     body->show();
     show();

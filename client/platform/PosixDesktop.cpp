@@ -14,6 +14,25 @@ PlatformDesktop::NativeMessage PosixDesktop::classifyNativeEvent(const QByteArra
     return NativeMessage::Other;
 }
 
+QByteArray PosixDesktop::windowSystemToUse() const
+{
+    // The player's own choice stands.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return QByteArray();
+    // A Wayland session's desktop runs an X server too (Xwayland), where the
+    // pair can be placed and stacked; Qt would pick Wayland there.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QByteArrayLiteral("xcb");
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QByteArrayLiteral("wayland");
+    return QByteArray();
+}
+
+bool PosixDesktop::placesOwnWindows() const
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void PosixDesktop::switchToWindow(QWindow *window)
 {
     window->raise();

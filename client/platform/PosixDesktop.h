@@ -20,7 +20,11 @@ public:
     void switchToWindow(QWindow *window) override;
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
-    bool marksMaximizedWindows() const override { return true; }
+    // A Wayland compositor checks a maximised window's size against its own
+    // and ends the client that sets another.
+    bool marksMaximizedWindows() const override { return placesOwnWindows(); }
+    QByteArray windowSystemToUse() const override;
+    bool placesOwnWindows() const override;
     void openFolder(const QString &absolutePath) override;
 
 private:

@@ -16,6 +16,8 @@ public:
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
     bool marksMaximizedWindows() const override { return false; }
+    QByteArray windowSystemToUse() const override { return QByteArray(); }
+    bool placesOwnWindows() const override { return true; }
     void openFolder(const QString &absolutePath) override;
 };
 
