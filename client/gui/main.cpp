@@ -16,12 +16,15 @@ int main(int argc, char *argv[])
     }
     qInstallMessageHandler(logMessageHandler);
     prepareWebPages();
-    // The window system is chosen before the application object exists.
-    QVector<char *> arguments(argv, argv + argc);
+    // The window system is chosen before the application object exists,
+    // first among the arguments: a "-platform" the player gave still wins.
+    const int programName = qMin(argc, 1);
+    QVector<char *> arguments(argv, argv + programName);
     QByteArray platformOption("-platform");
     QByteArray windowSystem = desktopPlatform().windowSystemToUse();
     if (!windowSystem.isEmpty())
         arguments << platformOption.data() << windowSystem.data();
+    arguments += QVector<char *>(argv + programName, argv + argc);
     int argumentCount = arguments.size();
     arguments << nullptr;
     QApplication app(argumentCount, arguments.data());
