@@ -19,6 +19,7 @@ native_packages=(
   libbenchmark-dev
   xvfb xauth x11-utils imagemagick p7zip-full fonts-wqy-microhei
   libxcb1-dev openbox trayer wmctrl xdotool
+  weston xwayland qtwayland5 mutter dbus
 )
 # Both roads cross-build the shipped i686 programs.
 windows_packages=(

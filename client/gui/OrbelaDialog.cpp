@@ -320,10 +320,10 @@ void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
     // A window already there is not asked again, and no answer comes.
     if (window->geometry() == rect)
         return;
-    // A window the window manager holds maximised is sized by it; a request
-    // of another size makes some managers leave the maximised state while
-    // they keep its flag.
-    if (window->windowState() & Qt::WindowMaximized)
+    // A window the window manager holds maximised is sized by it: a request
+    // of another size makes some X window managers leave the maximised state
+    // while they keep its flag, and a Wayland compositor ends the client.
+    if ((window->windowState() & Qt::WindowMaximized) && desktopPlatform().sizesMaximizedWindows())
         return;
     // A window out of sight gets its rectangle when it is shown, with no
     // notice that tells of it.
@@ -389,6 +389,10 @@ void OrbelaDialog::HideOrbela()
 void OrbelaDialog::ShowOrbela()
 {
     // Windows in sight keep their place; a maximised body comes back maximised.
+    // A Wayland client cannot take a window out of the compositor's
+    // minimised state, nor learns of it; a window shown anew is in sight.
+    if (placement.isStashed() && !desktopPlatform().placesOwnWindows())
+        hide();
     unstashBody();
     body->show();
     show();

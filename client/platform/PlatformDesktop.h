@@ -41,6 +41,16 @@ public:
     // state: an X window manager lays out a frameless window that fills the
     // screen as a full-screen one, above every other window, the title bar too.
     virtual bool marksMaximizedWindows() const = 0;
+    // Whether a window manager or compositor sizes a window marked maximised
+    // itself, so that the client leaves its rectangle alone.
+    virtual bool sizesMaximizedWindows() const = 0;
+
+    // The window system the client asks for before its application object
+    // exists (Qt's "-platform" value); empty where Qt's own choice stands.
+    virtual QByteArray windowSystemToUse() const = 0;
+    // Whether the client can place its own windows, and so keep the title bar
+    // over the body: a Wayland compositor places every window itself.
+    virtual bool placesOwnWindows() const = 0;
 
     // Shows a folder in the system's file manager.
     virtual void openFolder(const QString &absolutePath) = 0;

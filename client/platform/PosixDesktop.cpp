@@ -14,6 +14,25 @@ PlatformDesktop::NativeMessage PosixDesktop::classifyNativeEvent(const QByteArra
     return NativeMessage::Other;
 }
 
+QByteArray PosixDesktop::windowSystemToUse() const
+{
+    // The player's own choice stands.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return QByteArray();
+    // A Wayland session's desktop runs an X server too (Xwayland), where the
+    // pair can be placed and stacked; Qt would pick Wayland there.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QByteArrayLiteral("xcb");
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QByteArrayLiteral("wayland");
+    return QByteArray();
+}
+
+bool PosixDesktop::placesOwnWindows() const
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void PosixDesktop::switchToWindow(QWindow *window)
 {
     window->raise();
@@ -48,7 +67,17 @@ void PosixDesktop::keepOutOfTaskBar(QWindow *window)
         x11->keepOutOfTaskBar(window);
 }
 
-X11WindowStacking *PosixDesktop::keeper()
+bool PosixDesktop::sizesMaximizedWindows() const
+{
+    if (!placesOwnWindows())
+        return true;
+    // On an X server only a running window manager does; nothing does on a
+    // bare one or off screen.
+    X11WindowStacking *x11 = keeper();
+    return x11 && x11->windowManagerRuns();
+}
+
+X11WindowStacking *PosixDesktop::keeper() const
 {
     if (!stacking)
         stacking = X11WindowStacking::connect(qApp);

@@ -22,14 +22,19 @@ public:
     void keepBelow(QWindow *window, QWindow *above) override;
     Qt::WindowType pairWindowType(Qt::WindowType wanted) const override;
     void keepOutOfTaskBar(QWindow *window) override;
-    bool marksMaximizedWindows() const override { return true; }
+    // A Wayland compositor checks a maximised window's size against its own
+    // and ends the client that sets another.
+    bool marksMaximizedWindows() const override { return placesOwnWindows(); }
+    bool sizesMaximizedWindows() const override;
+    QByteArray windowSystemToUse() const override;
+    bool placesOwnWindows() const override;
     void openFolder(const QString &absolutePath) override;
 
 private:
     // Null where the windows are not on an X server.
-    X11WindowStacking *keeper();
+    X11WindowStacking *keeper() const;
 
-    QPointer<X11WindowStacking> stacking;
+    mutable QPointer<X11WindowStacking> stacking;
 };
 
 #endif

@@ -19,6 +19,9 @@ public:
     // The tool window type keeps the body out of the task bar.
     void keepOutOfTaskBar(QWindow *) override {}
     bool marksMaximizedWindows() const override { return false; }
+    bool sizesMaximizedWindows() const override { return false; }
+    QByteArray windowSystemToUse() const override { return QByteArray(); }
+    bool placesOwnWindows() const override { return true; }
     void openFolder(const QString &absolutePath) override;
 };
 

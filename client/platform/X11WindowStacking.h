@@ -46,6 +46,8 @@ public:
     // From now on the window has no entry of its own in the task bar, the
     // pager or the window switcher, also after it was taken off the screen.
     void keepOutOfTaskBar(QWindow *window);
+    // A window manager runs now: it names a live window as its own.
+    bool windowManagerRuns();
 
 private:
     enum Atom {
@@ -77,7 +79,6 @@ private:
     // The window manager's stacking list, bottom first; empty unless a
     // window manager runs now and publishes it.
     QVector<uint32_t> publishedOrder();
-    bool windowManagerRuns();
     // The root's child that holds window (its frame, or itself).
     uint32_t topLevelOf(uint32_t window);
     Repair repairFor(const QVector<uint32_t> &order, uint32_t lowerFrame, uint32_t upperFrame) const;
