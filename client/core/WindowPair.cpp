@@ -90,11 +90,14 @@ WindowPair::Notice WindowPair::noticed(Window window, const QRect &rect, QRect *
         return Moved;
     const Request request = queue.at(answered);
     queue.erase(queue.begin(), queue.begin() + answered + 1);
-    offset[window] = rect.topLeft() - request.asked.topLeft();
     // Asked once more at the most: a window manager that puts it off again
-    // is left to have it there.
-    if (request.again)
+    // (one that clamps rather than shifts) is left to have it there, and its
+    // answers are no more allowed for.
+    if (request.again) {
+        offset[window] = QPoint();
         return Answered;
+    }
+    offset[window] = rect.topLeft() - request.asked.topLeft();
     placedOffWanted[window] = request.wanted;
     if (wanted)
         *wanted = request.wanted;

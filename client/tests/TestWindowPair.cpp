@@ -133,6 +133,19 @@ private slots:
         QCOMPARE(pair.toAsk(WindowPair::Body, wanted), wanted);
     }
 
+    // A window manager that puts the window off again where it was asked
+    // once more does not shift by a rule: its answers are no more allowed for.
+    void anOffsetThatDoesNotHoldIsForgotten()
+    {
+        WindowPair pair;
+        const QRect wanted(100, 60, 1380, 74);
+        pair.requested(WindowPair::Body, wanted);
+        QCOMPARE(pair.noticed(WindowPair::Body, wanted.translated(0, 5)), WindowPair::PlacedOff);
+        QCOMPARE(pair.requested(WindowPair::Body, wanted), wanted.translated(0, -5));
+        QCOMPARE(pair.noticed(WindowPair::Body, wanted.translated(0, 2)), WindowPair::Answered);
+        QCOMPARE(pair.toAsk(WindowPair::Body, wanted), wanted);
+    }
+
     void rule_data()
     {
         QTest::addColumn<QRect>("titleBar");
