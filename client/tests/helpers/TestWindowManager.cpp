@@ -3,8 +3,8 @@
 //                          right of and below where it was asked (as one that
 //                          applies a gravity of its own does)
 //   border                 gives every window it manages a 1-pixel border and
-//                          puts the border's corner where the window asked
-//                          for its inside (its gravity) to be
+//                          puts the border's outer corner where the window
+//                          asked for its inside to be (its gravity ignored)
 //   clamp-top              puts a window asked above y = 20 at y = 20
 //   click-to-raise         raises a window when it is clicked
 //   click-to-raise-frames  the same, each window reparented into a frame
@@ -13,8 +13,8 @@
 // _NET_SUPPORTING_WM_CHECK and _NET_SUPPORTED unless --no-check follows the
 // kind. It prints "ready" once it manages the screen, then a line for every
 // ConfigureRequest: "configure-request 0x<window> placement|restack x,y wxh"
-// (the values asked for), and
-// ends on SIGTERM, leaving the root's lists as they are.
+// (the values asked for). It ends on SIGTERM, leaving its lists and its
+// check on the root as a stopped window manager does.
 
 #include <xcb/xcb.h>
 
@@ -34,6 +34,8 @@ enum class Kind { Shift, Border, ClampTop, ClickToRaise, ClickToRaiseFrames };
 
 const int kShift = 3;
 const int kTopLimit = 20;
+const uint16_t kGeometryMask =
+    XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
 
 struct Atoms
 {
@@ -58,8 +60,9 @@ void onStop(int)
 class WindowManager
 {
 public:
-    WindowManager(xcb_connection_t *connection, xcb_screen_t *screen, Kind kind, bool publishesCheck)
-        : connection(connection), screen(screen), root(screen->root), kind(kind), publishesCheck(publishesCheck)
+    WindowManager(xcb_connection_t *connection, xcb_window_t root, Kind kind, const char *kindName,
+                  bool publishesCheck)
+        : connection(connection), root(root), kind(kind), kindName(kindName), publishesCheck(publishesCheck)
     {
     }
 
@@ -163,10 +166,6 @@ private:
                             uint32_t(supported.size()), supported.data());
     }
 
-public:
-    const char *kindName = "";
-
-private:
     Client *find(xcb_window_t window)
     {
         for (Client &client : clients) {
@@ -274,9 +273,7 @@ private:
         if (moves)
             place(&x, &y);
         const uint32_t frameValues[] = {uint32_t(x), uint32_t(y), width, height};
-        const uint16_t geometryMask =
-            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-        xcb_configure_window(connection, client.frame, geometryMask, frameValues);
+        xcb_configure_window(connection, client.frame, kGeometryMask, frameValues);
         if (reparents()) {
             const uint32_t size[] = {width, height};
             xcb_configure_window(connection, client.window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
@@ -314,10 +311,8 @@ private:
 
     void configureRequested(const xcb_configure_request_event_t &request)
     {
-        const uint16_t geometryMask =
-            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
         std::printf("configure-request 0x%x %s %d,%d %ux%u\n", request.window,
-                    (request.value_mask & geometryMask) ? "placement" : "restack", request.x, request.y,
+                    (request.value_mask & kGeometryMask) ? "placement" : "restack", request.x, request.y,
                     request.width, request.height);
         std::fflush(stdout);
         Client *client = find(request.window);
@@ -433,9 +428,9 @@ private:
     }
 
     xcb_connection_t *connection;
-    xcb_screen_t *screen;
     xcb_window_t root;
     Kind kind;
+    const char *kindName;
     bool publishesCheck;
     Atoms atoms{};
     std::vector<Client> clients;
@@ -491,8 +486,7 @@ int main(int argc, char **argv)
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
-    WindowManager manager(connection, screens.data, kinds[chosen].kind, publishesCheck);
-    manager.kindName = kinds[chosen].name;
+    WindowManager manager(connection, screens.data->root, kinds[chosen].kind, kinds[chosen].name, publishesCheck);
     if (!manager.start()) {
         xcb_disconnect(connection);
         return 1;
