@@ -6,6 +6,10 @@ namespace {
 // A window manager that answers no request at all leaves them here; the
 // oldest go first.
 const int kMostPending = 64;
+// The farthest an answer may lie from where it was asked and still be its
+// answer (a border, a gravity); a notice farther off is a move of the window
+// manager's own.
+const int kMostOff = 8;
 } // namespace
 
 QRect WindowPair::titleBarRect(const QRect &bodyRect)
@@ -18,39 +22,84 @@ QRect WindowPair::bodyUnder(const QRect &titleBar, int bodyHeight)
     return QRect(titleBar.x(), titleBar.y(), titleBar.width(), bodyHeight);
 }
 
-void WindowPair::requested(Window window, const QRect &rect)
+QRect WindowPair::toAsk(Window window, const QRect &wanted) const
+{
+    return wanted.translated(-offset[window]);
+}
+
+QRect WindowPair::requested(Window window, const QRect &wanted)
 {
     // An empty window is taken off the screen, which nothing answers.
-    if (!rect.isEmpty())
-        enqueue(window, rect);
+    if (wanted.isEmpty())
+        return wanted;
+    const bool again = wanted == placedOffWanted[window];
+    placedOffWanted[window] = QRect();
+    const QRect asked = toAsk(window, wanted);
+    enqueue(window, Request{wanted, asked, again});
+    return asked;
 }
 
 void WindowPair::requestedAnyRect(Window window)
 {
-    enqueue(window, QRect());
+    enqueue(window, Request{QRect(), QRect(), false});
 }
 
-void WindowPair::enqueue(Window window, const QRect &rect)
+void WindowPair::enqueue(Window window, const Request &request)
 {
-    QList<QRect> &queue = pending[window];
-    queue.append(rect);
+    QList<Request> &queue = pending[window];
+    queue.append(request);
     while (queue.size() > kMostPending)
         queue.removeFirst();
 }
 
-bool WindowPair::isOutsideChange(Window window, const QRect &rect)
+int WindowPair::nearestOff(Window window, const QRect &rect) const
 {
-    if (rect == lastNotice[window])
-        return false;
-    lastNotice[window] = rect;
-    QList<QRect> &queue = pending[window];
+    const QList<Request> &queue = pending[window];
+    int nearest = -1;
+    int nearestDistance = 0;
     for (int i = 0; i < queue.size(); ++i) {
-        if (queue.at(i).isNull() || queue.at(i) == rect) {
-            // Answers come in order: what was asked before this one was
-            // answered too, or merged into it.
-            queue.erase(queue.begin(), queue.begin() + i + 1);
-            return false;
+        const QRect &asked = queue.at(i).asked;
+        const QPoint off = rect.topLeft() - asked.topLeft();
+        if (asked.isNull() || asked.size() != rect.size() || qAbs(off.x()) > kMostOff || qAbs(off.y()) > kMostOff)
+            continue;
+        // The latest of those as near: a drag asks for places close together.
+        if (nearest < 0 || off.manhattanLength() <= nearestDistance) {
+            nearest = i;
+            nearestDistance = off.manhattanLength();
         }
     }
-    return true;
+    return nearest;
+}
+
+WindowPair::Notice WindowPair::noticed(Window window, const QRect &rect, QRect *wanted)
+{
+    if (rect == lastNotice[window])
+        return Answered;
+    lastNotice[window] = rect;
+    QList<Request> &queue = pending[window];
+    // Answers come in order: what was asked before the one answered was
+    // answered too, or merged into it.
+    for (int i = 0; i < queue.size(); ++i) {
+        if (queue.at(i).wanted.isNull() || queue.at(i).wanted == rect) {
+            queue.erase(queue.begin(), queue.begin() + i + 1);
+            return Answered;
+        }
+    }
+    const int answered = nearestOff(window, rect);
+    if (answered < 0)
+        return Moved;
+    const Request request = queue.at(answered);
+    queue.erase(queue.begin(), queue.begin() + answered + 1);
+    // Asked once more at the most: a window manager that puts it off again
+    // (one that clamps rather than shifts) is left to have it there, and its
+    // answers are no more allowed for.
+    if (request.again) {
+        offset[window] = QPoint();
+        return Answered;
+    }
+    offset[window] = rect.topLeft() - request.asked.topLeft();
+    placedOffWanted[window] = request.wanted;
+    if (wanted)
+        *wanted = request.wanted;
+    return PlacedOff;
 }

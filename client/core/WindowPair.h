@@ -6,8 +6,14 @@
 // request in turn, so a drag leaves a trail of them). The pair keeps the
 // rectangles the client asked for until they are answered, so that only what
 // the window manager did is taken for its doing.
+//
+// A window manager may answer a placement a few pixels from where it was
+// asked (one that applies a gravity or a border of its own): such an answer
+// is still the answer, and the pair learns the offset, so that it asks where
+// the window manager then puts the window where the client wants it.
 
 #include <QList>
+#include <QPoint>
 #include <QRect>
 
 class WindowPair
@@ -15,6 +21,16 @@ class WindowPair
 public:
     static const int kTitleBarHeight = 74;
     enum Window { TitleBar, Body };
+    // What a geometry notice tells of a window.
+    enum Notice {
+        // Where the client wanted it: an answer, or the same notice told again.
+        Answered,
+        // An answer a few pixels off, the first for that rectangle: the
+        // window is to be asked again for where it was wanted.
+        PlacedOff,
+        // Moved or resized by the window manager by itself.
+        Moved
+    };
 
     // The title bar over a body at bodyRect.
     static QRect titleBarRect(const QRect &bodyRect);
@@ -22,22 +38,33 @@ public:
     // corner and width, with the body's own height.
     static QRect bodyUnder(const QRect &titleBar, int bodyHeight);
 
-    // The client asks for the window to be at rect (an empty rect takes it
-    // off the screen and is not answered).
-    void requested(Window window, const QRect &rect);
+    // What to ask for so that the window manager puts the window at wanted.
+    QRect toAsk(Window window, const QRect &wanted) const;
+    // The client wants the window at wanted (an empty rect takes it off the
+    // screen and is not answered); it asks for the rectangle returned.
+    QRect requested(Window window, const QRect &wanted);
     // The client asks for a change the window manager answers with a
     // rectangle of its own choosing (leaving its maximised state).
     void requestedAnyRect(Window window);
-    // A notice that the window is at rect. False for an answer to the
-    // client's own requests (and for the same notice told twice, as a resize
-    // and as a move); true when the window manager moved it by itself.
-    bool isOutsideChange(Window window, const QRect &rect);
+    // A notice that the window is at rect; for PlacedOff, wanted tells where
+    // the client wanted it.
+    Notice noticed(Window window, const QRect &rect, QRect *wanted = nullptr);
 
 private:
-    void enqueue(Window window, const QRect &rect);
+    struct Request
+    {
+        QRect wanted; // null: any answer
+        QRect asked;
+        bool again;   // asked again after an answer placed it off
+    };
+    void enqueue(Window window, const Request &request);
+    int nearestOff(Window window, const QRect &rect) const;
 
-    // The requests not answered yet, oldest first; a null rectangle stands
-    // for any answer.
-    QList<QRect> pending[2];
+    // The requests not answered yet, oldest first.
+    QList<Request> pending[2];
     QRect lastNotice[2];
+    // How far from where it was asked the window manager puts each window.
+    QPoint offset[2];
+    // The rectangle whose answer came off, until it is asked again.
+    QRect placedOffWanted[2];
 };

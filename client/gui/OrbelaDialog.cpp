@@ -326,11 +326,11 @@ void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
     if ((window->windowState() & Qt::WindowMaximized) && desktopPlatform().sizesMaximizedWindows())
         return;
     // A window out of sight gets its rectangle when it is shown, with no
-    // notice that tells of it.
-    if (window->isVisible())
-        pair.requested(which, rect);
+    // notice that tells of it; one in sight is asked for the place where the
+    // window manager puts it at rect.
+    const QRect asked = window->isVisible() ? pair.requested(which, rect) : rect;
     const Qt::WindowStates state = window->windowState();
-    window->setGeometry(rect);
+    window->setGeometry(asked);
     // Qt forgets the maximised state of a window it moves, while the window
     // manager keeps it; without it the window manager's restore would go unseen.
     if ((state & Qt::WindowMaximized) && !(window->windowState() & Qt::WindowMaximized))
@@ -472,9 +472,17 @@ void OrbelaDialog::geometryNoticed(WindowPair::Window which)
     // Where the server last said the window is.
     const QRect now = window->windowHandle()->geometry();
     if (exiting || !isVisible() || !body->isVisible() || placement.isStashed()
-        || (windowState() & Qt::WindowMinimized) || (window->windowState() & Qt::WindowMinimized) || now.isEmpty()
-        || !pair.isOutsideChange(which, now))
+        || (windowState() & Qt::WindowMinimized) || (window->windowState() & Qt::WindowMinimized) || now.isEmpty())
         return;
+    QRect wanted;
+    const WindowPair::Notice notice = pair.noticed(which, now, &wanted);
+    if (notice == WindowPair::Answered)
+        return;
+    if (notice == WindowPair::PlacedOff) {
+        // The window manager answered a few pixels off: asked again, allowing for that.
+        placePairWindow(which, wanted);
+        return;
+    }
     // Moved or resized by the window manager: the other window follows.
     // A window the window manager holds maximised is where it wants it: a
     // maximised body takes the title bar along, a maximised title bar

@@ -4,31 +4,37 @@
 
 // Which geometry notices of the title bar and the body are the window
 // manager's doing: the late answers to the client's own placements, in the
-// order the server gave them, are not; the rest are, and the other window
-// then goes where the pair's rule puts it.
+// order the server gave them, are not, also when the window manager put the
+// window a few pixels off (then the window is asked again, allowing for the
+// offset); the rest are, and the other window then goes where the pair's
+// rule puts it.
 class TestWindowPair : public QObject
 {
     Q_OBJECT
 
 private:
-    // One step of a sequence: "ask R" (the client places the title bar at R),
+    // One step of a sequence: "ask R" (the client wants the title bar at R),
     // "any" (it leaves the window manager's maximised state), or "notice R"
-    // (a notice of the title bar at R), where R is a key of rects.
+    // (a notice of the title bar at R), where R is a key of rects, or a key
+    // and "+N", the rectangle N pixels right of and below it.
     static QRect rect(const QString &key)
     {
         static const QHash<QString, QRect> rects{{"A", QRect(100, 60, 1380, 74)},
-                                                 {"B", QRect(110, 70, 1380, 74)},
+                                                 {"B", QRect(104, 64, 1380, 74)},
                                                  {"C", QRect(120, 80, 1380, 74)},
                                                  {"D", QRect(300, 200, 1380, 74)},
                                                  {"W", QRect(0, 0, 1366, 74)}};
-        return rects.value(key);
+        const QStringList parts = key.split(QLatin1Char('+'));
+        const int off = parts.size() > 1 ? parts.at(1).toInt() : 0;
+        return rects.value(parts.first()).translated(off, off);
     }
 
 private slots:
     void notices_data()
     {
         QTest::addColumn<QStringList>("steps");
-        // One letter a notice: o the window manager's own, - an answer.
+        // One letter a notice: o the window manager's own, - an answer, ~ an
+        // answer a few pixels off, to be asked again.
         QTest::addColumn<QString>("verdicts");
         QTest::newRow("an answer") << QStringList{"ask A", "notice A"} << "-";
         QTest::newRow("a notice told as a resize and as a move")
@@ -50,6 +56,18 @@ private slots:
         QTest::newRow("leaving the maximised state without a rectangle of its own")
             << QStringList{"any", "ask A", "notice A", "notice W"} << "-o";
         QTest::newRow("no request pending") << QStringList{"notice A", "notice B"} << "oo";
+        QTest::newRow("no request pending, a move of a few pixels")
+            << QStringList{"notice A", "notice A+3"} << "oo";
+        QTest::newRow("an answer a few pixels off, then the one asked again")
+            << QStringList{"ask A", "notice A+3", "ask A", "notice A"} << "~-";
+        QTest::newRow("the one asked again off too: left there")
+            << QStringList{"ask A", "notice A+3", "ask A", "notice A+2"} << "~-";
+        QTest::newRow("the offset learnt, later answers are exact")
+            << QStringList{"ask A", "notice A+1", "ask A", "notice A", "ask C", "notice C"} << "~--";
+        QTest::newRow("an answer far off is the window manager's move")
+            << QStringList{"ask A", "notice A+30"} << "o";
+        QTest::newRow("a drag's trail answered off and merged: the nearest request is the one answered")
+            << QStringList{"ask A", "ask B", "notice B+3", "notice B"} << "~o";
     }
 
     void notices()
@@ -65,8 +83,7 @@ private slots:
             else if (words.first() == QLatin1String("any"))
                 pair.requestedAnyRect(WindowPair::TitleBar);
             else
-                seen += pair.isOutsideChange(WindowPair::TitleBar, rect(words.at(1))) ? QLatin1Char('o')
-                                                                                       : QLatin1Char('-');
+                seen += QLatin1Char("-~o"[pair.noticed(WindowPair::TitleBar, rect(words.at(1)))]);
         }
         QCOMPARE(seen, verdicts);
     }
@@ -76,8 +93,8 @@ private slots:
     {
         WindowPair pair;
         pair.requested(WindowPair::Body, QRect(100, 60, 1380, 760));
-        QVERIFY(pair.isOutsideChange(WindowPair::TitleBar, QRect(100, 60, 1380, 760)));
-        QVERIFY(!pair.isOutsideChange(WindowPair::Body, QRect(100, 60, 1380, 760)));
+        QCOMPARE(pair.noticed(WindowPair::TitleBar, QRect(100, 60, 1380, 760)), WindowPair::Moved);
+        QCOMPARE(pair.noticed(WindowPair::Body, QRect(100, 60, 1380, 760)), WindowPair::Answered);
     }
 
     // An empty body is taken off the screen: nothing answers it, and a
@@ -86,7 +103,7 @@ private slots:
     {
         WindowPair pair;
         pair.requested(WindowPair::Body, QRect(100, 60, 0, 0));
-        QVERIFY(pair.isOutsideChange(WindowPair::Body, QRect(100, 60, 1, 1)));
+        QCOMPARE(pair.noticed(WindowPair::Body, QRect(100, 60, 1, 1)), WindowPair::Moved);
     }
 
     // Requests nobody answers are not kept for ever: a window manager that
@@ -96,8 +113,37 @@ private slots:
         WindowPair pair;
         for (int i = 0; i < 200; ++i)
             pair.requested(WindowPair::TitleBar, QRect(i, 0, 1380, 74));
-        QVERIFY(pair.isOutsideChange(WindowPair::TitleBar, QRect(0, 0, 1380, 74)));
-        QVERIFY(!pair.isOutsideChange(WindowPair::TitleBar, QRect(199, 0, 1380, 74)));
+        QCOMPARE(pair.noticed(WindowPair::TitleBar, QRect(0, 0, 1380, 74)), WindowPair::Moved);
+        QCOMPARE(pair.noticed(WindowPair::TitleBar, QRect(199, 0, 1380, 74)), WindowPair::Answered);
+    }
+
+    // A window manager that puts each window a few pixels from where it was
+    // asked: the pair asks, for each window, so that it lands where wanted,
+    // and tells where it was wanted when it landed off.
+    void offsetsAreLearntForEachWindow()
+    {
+        WindowPair pair;
+        const QRect wanted(100, 60, 1380, 74);
+        QCOMPARE(pair.toAsk(WindowPair::TitleBar, wanted), wanted);
+        pair.requested(WindowPair::TitleBar, wanted);
+        QRect again;
+        QCOMPARE(pair.noticed(WindowPair::TitleBar, wanted.translated(3, 2), &again), WindowPair::PlacedOff);
+        QCOMPARE(again, wanted);
+        QCOMPARE(pair.toAsk(WindowPair::TitleBar, wanted), wanted.translated(-3, -2));
+        QCOMPARE(pair.toAsk(WindowPair::Body, wanted), wanted);
+    }
+
+    // A window manager that puts the window off again where it was asked
+    // once more does not shift by a rule: its answers are no more allowed for.
+    void anOffsetThatDoesNotHoldIsForgotten()
+    {
+        WindowPair pair;
+        const QRect wanted(100, 60, 1380, 74);
+        pair.requested(WindowPair::Body, wanted);
+        QCOMPARE(pair.noticed(WindowPair::Body, wanted.translated(0, 5)), WindowPair::PlacedOff);
+        QCOMPARE(pair.requested(WindowPair::Body, wanted), wanted.translated(0, -5));
+        QCOMPARE(pair.noticed(WindowPair::Body, wanted.translated(0, 2)), WindowPair::Answered);
+        QCOMPARE(pair.toAsk(WindowPair::Body, wanted), wanted);
     }
 
     void rule_data()
