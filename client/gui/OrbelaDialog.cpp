@@ -109,9 +109,9 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     // The window manager may not squeeze either window below the width at
     // which the title bar's items overlap (tiling, a keyboard resize), where
     // the screen is that wide.
-    const int narrowest = qMin(titleBarLayout().narrowestWidth(), availablePrimaryScreenArea().width());
-    setMinimumWidth(narrowest);
-    body->setMinimumWidth(narrowest);
+    narrowestWidth = qMin(titleBarLayout().narrowestWidth(), availablePrimaryScreenArea().width());
+    setMinimumWidth(narrowestWidth);
+    body->setMinimumWidth(narrowestWidth);
     if (placement.isMaximized())
         markBodyMaximized();
     placeWindows(placement.isMaximized() ? maximizedScreenArea(normal) : normal);
@@ -356,13 +356,17 @@ void OrbelaDialog::on_maxBtn_clicked()
 void OrbelaDialog::stashBody()
 {
     placement.stash(body->geometry());
+    // Emptied, the body is taken off the screen; its minimum comes back with it.
+    body->setMinimumWidth(0);
     body->resize(0, 0);
 }
 
 void OrbelaDialog::unstashBody()
 {
-    if (placement.isStashed())
-        placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
+    if (!placement.isStashed())
+        return;
+    placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
+    body->setMinimumWidth(narrowestWidth);
 }
 
 void OrbelaDialog::on_minBtn_clicked()

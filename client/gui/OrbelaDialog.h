@@ -274,6 +274,8 @@ private:
     WindowPlacement placement{QRect(), false};
     // Which geometry notices answer the client's own placements.
     WindowPair pair;
+    // The narrowest the window manager may make either window (set at start).
+    int narrowestWidth = 0;
     QPointer<QWindow> watchedWindows[2];
     bool noticePending[2] = {false, false};
     QPoint dragOffset;

@@ -28,12 +28,6 @@ const uint32_t kSourceApplication = 1;
 const uint32_t kWithdrawnState = 0;
 const uint32_t kNormalState = 1;
 const uint32_t kIconicState = 3;
-// _MOTIF_WM_HINTS: which fields count, and the functions a window allows.
-const uint32_t kMotifFunctionsAndDecorations = 1 | 2;
-const uint32_t kMotifResize = 2;
-const uint32_t kMotifMove = 4;
-const uint32_t kMotifMinimize = 8;
-const uint32_t kMotifClose = 32;
 
 struct FreeReply
 {
@@ -90,7 +84,7 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "_NET_WM_STATE_STICKY",
                                           "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_DESKTOP",
                                           "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_MOTIF_WM_HINTS"};
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -122,22 +116,10 @@ void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (QWindow *window : {lowerWindow, upperWindow})
         xcb_change_window_attributes(connection, uint32_t(window->winId()), XCB_CW_EVENT_MASK, &mask);
-    forbidMaximise(uint32_t(upperWindow->winId()));
     lastGoodOrder.clear();
     repairsAsked = 0;
     lowerAsked = false;
     restoreOrder();
-}
-
-void X11WindowStacking::forbidMaximise(uint32_t window)
-{
-    // No frame, and every function of a window but the maximise.
-    const uint32_t hints[5] = {kMotifFunctionsAndDecorations, kMotifResize | kMotifMove | kMotifMinimize | kMotifClose,
-                               0, 0, 0};
-    if (atoms[MotifWmHints])
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms[MotifWmHints], atoms[MotifWmHints], 32,
-                            5, hints);
-    xcb_flush(connection);
 }
 
 void X11WindowStacking::keepOutOfTaskBar(QWindow *window)

@@ -66,7 +66,6 @@ private:
         WmChangeState,
         MaximizedVert,
         MaximizedHorz,
-        MotifWmHints,
         AtomCount
     };
     enum class Repair { None, RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
@@ -94,11 +93,9 @@ private:
     // takes the lower along, also where the window manager refuses to
     // minimise a window without a task-bar entry.
     void relayMinimise(const void *clientMessage);
-    // The upper window is never maximised by the window manager itself (it
-    // would make it full height, or centre it on the screen): a maximise or
-    // its undoing asked for it goes to the lower window, whose maximise the
-    // pair follows.
-    void forbidMaximise(uint32_t window);
+    // A maximise or its undoing asked for the upper window goes to the lower
+    // one, which carries the pair's maximised state (the upper one, made
+    // full height or centred by some window managers, is taken out of it).
     void relayMaximise(const void *clientMessage);
     void sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5]);
     QVector<uint32_t> readAtoms(uint32_t window, uint32_t property, uint32_t type);
