@@ -415,7 +415,8 @@ public:
         if (withTray) {
             // On the compositor's Xwayland, where it runs nested.
             env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(qgetenv("DISPLAY")));
-            env.insert(QStringLiteral("XAUTHORITY"), QString::fromLocal8Bit(qgetenv("XAUTHORITY")));
+            if (qEnvironmentVariableIsSet("XAUTHORITY"))
+                env.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
             tray.setProcessEnvironment(env);
             tray.setProcessChannelMode(QProcess::MergedChannels);
             tray.setStandardOutputFile(home.filePath(QStringLiteral("tray.log")));

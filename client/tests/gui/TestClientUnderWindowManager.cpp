@@ -222,58 +222,7 @@ private:
         return pause(300) && click(panel + button);
     }
 
-private slots:
-    void initTestCase()
-    {
-        desktop.reset(new ScopedDesktop(
-            screen, qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")), true));
-        QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        server.serveAllHosts();
-    }
-
-    void cleanupTestCase()
-    {
-        if (client) {
-            client->kill();
-            client->waitForFinished(10000);
-        }
-        desktop.reset();
-    }
-
-    // What the window manager does, driven as a player's desktop does it;
-    // each row ends with the pair as one window where it should be.
-    void windowManagerActs_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        const auto row = [](const char *name, const char *steps) {
-            QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
-        };
-        row("two clicks into the page", "click activity tab; click page; click page; expect 8 40 1348 600");
-        row("the settings menu, then clicks into the page",
-            "click settings button; click page; click page; expect 8 40 1348 600");
-        row("a drag of the title bar with the window manager's move modifier",
-            "modifier-drag title 700 20 by -8 40; expect 0 80 1348 600");
-        row("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
-        row("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
-        row("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
-        row("a lower of the title bar, by the window manager's key where it has one",
-            "click title 1040 10; lower title; expect 8 40 1348 600");
-        row("a minimise of the title bar and the restore",
-            "minimise title; expect minimised; restore; expect 8 40 1348 600");
-        row("a minimise of the body and the restore",
-            "minimise body; expect minimised; restore; expect 8 40 1348 600");
-        row("a minimise with an open question and the restore",
-            "click close button; expect question; minimise title; expect minimised; restore; expect 8 40 1348 600; "
-            "expect question; key Escape; expect no question; expect 8 40 1348 600");
-        row("a maximise and un-maximise of the title bar",
-            "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
-        row("a maximise and un-maximise of the body",
-            "maximise body; expect 0 0 1366 744; unmaximise body; expect 8 40 1348 600");
-        row("a maximise by the window manager, a restore by the client's button",
-            "maximise title; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
-    }
-
+    // Runs the row's steps on the client the table shares.
     void windowManagerActs()
     {
         QFETCH(QStringList, steps);
@@ -373,6 +322,71 @@ private slots:
         }
         clientClean = true;
     }
+
+private slots:
+    void initTestCase()
+    {
+        desktop.reset(new ScopedDesktop(
+            screen, qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")), true));
+        QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        server.serveAllHosts();
+    }
+
+    void cleanupTestCase()
+    {
+        if (client) {
+            client->kill();
+            client->waitForFinished(10000);
+        }
+        desktop.reset();
+    }
+
+    // A row of what the window manager does: its steps, "; " apart.
+    static void stepsRow(const char *name, const char *steps)
+    {
+        QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
+    }
+
+    // What the window manager does, driven as a player's desktop does it;
+    // each row ends with the pair as one window where it should be. Two
+    // tables, so that each window manager's run is two short tests.
+    void raisesMovesAndLowers_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        stepsRow("two clicks into the page", "click activity tab; click page; click page; expect 8 40 1348 600");
+        stepsRow("the settings menu, then clicks into the page",
+                 "click settings button; click page; click page; expect 8 40 1348 600");
+        stepsRow("a drag of the title bar with the window manager's move modifier",
+                 "modifier-drag title 700 20 by -8 40; expect 0 80 1348 600");
+        stepsRow("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
+        stepsRow("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
+        stepsRow("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
+        stepsRow("a lower of the title bar, by the window manager's key where it has one",
+                 "click title 1040 10; lower title; expect 8 40 1348 600");
+    }
+
+    void raisesMovesAndLowers() { windowManagerActs(); }
+
+    void minimisesAndMaximises_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        stepsRow("a minimise of the title bar and the restore",
+                 "minimise title; expect minimised; restore; expect 8 40 1348 600");
+        stepsRow("a minimise of the body and the restore",
+                 "minimise body; expect minimised; restore; expect 8 40 1348 600");
+        stepsRow("a minimise with an open question and the restore",
+                 "click close button; expect question; minimise title; expect minimised; restore; expect 8 40 1348 600; "
+                 "expect question; key Escape; expect no question; expect 8 40 1348 600");
+        stepsRow("a maximise and un-maximise of the title bar",
+                 "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
+        stepsRow("a maximise and un-maximise of the body",
+                 "maximise body; expect 0 0 1366 744; unmaximise body; expect 8 40 1348 600");
+        stepsRow("a maximise by the window manager, a restore by the client's button",
+                 "maximise title; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
+    }
+
+    void minimisesAndMaximises() { windowManagerActs(); }
 
     // A question open when a game's start hides both windows to the tray,
     // answered there: the client still runs with its tray icon, sends no
