@@ -420,16 +420,28 @@ public:
             tray.setProcessEnvironment(env);
             tray.setProcessChannelMode(QProcess::MergedChannels);
             tray.setStandardOutputFile(home.filePath(QStringLiteral("tray.log")));
-            tray.start(QStringLiteral("trayer"),
-                       {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                        QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
-                        QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
-                        QStringLiteral("--transparent"), QStringLiteral("false"), QStringLiteral("--tint"),
-                        QStringLiteral("0x404040")});
-            if (!waitUntil([] { return desktop::trayIsOwned() && desktop::managedWindow(QStringLiteral("panel")); },
-                           20000)) {
-                problem = QStringLiteral("trayer did not hold the tray under %1").arg(name)
+            // A window manager still starting may drop the panel's map request
+            // (openbox does, before it has taken the windows already there):
+            // the panel then never shows, and the tray is started again.
+            bool trayHeld = false;
+            for (int attempt = 0; attempt < 3 && !trayHeld; ++attempt) {
+                if (tray.state() != QProcess::NotRunning) {
+                    tray.kill();
+                    tray.waitForFinished(5000);
+                }
+                tray.start(QStringLiteral("trayer"),
+                           {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                            QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                            QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
+                            QStringLiteral("--transparent"), QStringLiteral("false"), QStringLiteral("--tint"),
+                            QStringLiteral("0x404040")});
+                trayHeld = waitUntil(
+                    [] { return desktop::trayIsOwned() && desktop::managedWindow(QStringLiteral("panel")); }, 10000,
+                    100);
+            }
+            if (!trayHeld) {
+                problem = QStringLiteral("trayer did not hold the tray under %1 in three starts").arg(name)
                           + lastWords(home.filePath(QStringLiteral("tray.log")));
                 return;
             }
