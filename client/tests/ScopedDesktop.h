@@ -4,7 +4,8 @@
 // KWin as a Wayland compositor nested in a window of it, managing the X
 // clients of its Xwayland) and, when asked, a trayer system tray along the
 // bottom edge, started in that order so the tray is there before any client
-// asks for it. While it lives, DISPLAY (and XAUTHORITY for an Xwayland) names it. The free functions read the desktop as the window manager
+// asks for it. While it lives, DISPLAY (and XAUTHORITY for an Xwayland)
+// names it. The free functions read the desktop as the window manager
 // publishes it and as the X server itself stacks it, and act on it with the
 // tools a player's desktop uses (xdotool, wmctrl).
 
@@ -117,8 +118,10 @@ inline quint32 activeWindow()
 inline QStringList windowStates(quint32 id)
 {
     QStringList states;
-    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex(id), QStringLiteral("_NET_WM_STATE")});
-    QRegularExpressionMatchIterator matches = QRegularExpression(QStringLiteral("_NET_WM_STATE_[A-Z_]+")).globalMatch(text);
+    const QString text =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex(id), QStringLiteral("_NET_WM_STATE")});
+    QRegularExpressionMatchIterator matches =
+        QRegularExpression(QStringLiteral("_NET_WM_STATE_[A-Z_]+")).globalMatch(text);
     while (matches.hasNext())
         states << matches.next().captured(0);
     return states;
@@ -241,8 +244,8 @@ inline QVector<quint32> shownTopLevels()
     const XConnection connection = connectX();
     if (xcb_connection_has_error(connection.get()))
         return shown;
-    const auto tree = owned(
-        xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), rootWindow(connection.get())), nullptr));
+    const xcb_window_t root = rootWindow(connection.get());
+    const auto tree = owned(xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), root), nullptr));
     if (!tree)
         return shown;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -262,7 +265,8 @@ inline quint32 topLevelOf(quint32 window)
 {
     const XConnection connection = connectX();
     while (!xcb_connection_has_error(connection.get())) {
-        const auto tree = owned(xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), window), nullptr));
+        const auto tree =
+            owned(xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), window), nullptr));
         if (!tree)
             return 0;
         if (tree->parent == tree->root)
@@ -350,7 +354,9 @@ public:
             return Kind{QStringLiteral("mutter"),
                         {QStringLiteral("--wayland"), QStringLiteral("--nested"), QStringLiteral("--sm-disable")},
                         true,
-                        {QStringLiteral("MUTTER_DEBUG_DUMMY_MODE_SPECS=%1x%2").arg(screen.width()).arg(screen.height())},
+                        {QStringLiteral("MUTTER_DEBUG_DUMMY_MODE_SPECS=%1x%2")
+                             .arg(screen.width())
+                             .arg(screen.height())},
                         QString(),
                         QStringLiteral("super"),
                         true};
@@ -541,7 +547,7 @@ private:
     {
         QString why = name + QStringLiteral(" did not take the screen");
         if (windowManager.error() == QProcess::FailedToStart)
-            why += QStringLiteral(": ") + kind.program + QStringLiteral(" could not start: ") + windowManager.errorString();
+            why += QStringLiteral(": %1 could not start: %2").arg(kind.program, windowManager.errorString());
         else if (windowManager.state() == QProcess::NotRunning)
             why += QStringLiteral(": it ended with status %1").arg(windowManager.exitCode());
         else

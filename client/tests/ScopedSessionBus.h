@@ -29,8 +29,8 @@ public:
             line += daemon.readAllStandardOutput();
         busAddress = QString::fromUtf8(line).trimmed();
         if (busAddress.isEmpty())
-            problem = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(daemon.readAllStandardError())
-                      + daemon.errorString();
+            problem = QStringLiteral("dbus-daemon did not start: %1 %2")
+                          .arg(QString::fromLocal8Bit(daemon.readAllStandardError()), daemon.errorString());
     }
     ~ScopedSessionBus()
     {

@@ -7,13 +7,14 @@
 // The real client on a player's desktop: a window manager (the one
 // ORBELA_WINDOW_MANAGER names, openbox when unset: openbox, xfwm4, mutter,
 // kwin, or mutter-xwayland and kwin-xwayland for the compositors of a Wayland
-// session, whose Xwayland the client then runs on) manages its windows and trayer holds the tray. Whatever the window
-// manager does to the title bar or the body (raising the one clicked, moving,
-// resizing, lowering, minimising, maximising), the two stay one window: the
-// title bar directly above the body, both in the window manager's stacking
-// list and in the X server's own order of their frames, over the body's top
-// 74 pixels. A question answered while the windows are in the tray never ends
-// the client; its three ends still do.
+// session, whose Xwayland the client then runs on) manages its windows and
+// trayer holds the tray. Whatever the window manager does to the title bar or
+// the body (raising the one clicked, moving, resizing, lowering, minimising,
+// maximising), the two stay one window: the title bar directly above the
+// body, both in the window manager's stacking list and in the X server's own
+// order of their frames, over the body's top 74 pixels, and neither flagged
+// hidden or maximised where it is not. A question answered while the windows
+// are in the tray never ends the client; its three ends still do.
 class TestClientUnderWindowManager : public QObject
 {
     Q_OBJECT
@@ -60,13 +61,13 @@ private:
     static bool click(const QPoint &point)
     {
         return desktop::input({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
+                               QStringLiteral("click"), QStringLiteral("1")});
     }
 
     static bool keys(const QString &keys)
     {
         return desktop::input(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
-                                + keys.split(QLatin1Char(' ')));
+                              + keys.split(QLatin1Char(' ')));
     }
 
     static QString describe(const QRect &r)
@@ -210,7 +211,8 @@ private:
             return false;
         pause(300); // the menu has taken its place
         const QRect menuRect = desktop::windowView(menu).rect;
-        return click(QPoint(menuRect.center().x(), menuRect.top() + (2 * entry + 1) * menuRect.height() / (2 * entries)));
+        return click(
+            QPoint(menuRect.center().x(), menuRect.top() + (2 * entry + 1) * menuRect.height() / (2 * entries)));
     }
 
     // Clicks a button of the question's panel, centred over the body.
@@ -220,6 +222,12 @@ private:
         const QPoint panel(popup.x() + (popup.width() - questionPanel.width()) / 2,
                            popup.y() + (popup.height() - questionPanel.height()) / 2);
         return pause(300) && click(panel + button);
+    }
+
+    // A row of what the window manager does: its steps, "; " apart.
+    static void stepsRow(const char *name, const char *steps)
+    {
+        QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
     }
 
     // Runs the row's steps on the client the table shares.
@@ -262,7 +270,8 @@ private:
             } else if (step == QLatin1String("click settings button")) {
                 done = click(bodyNow.topLeft() + settingsButton) && pause(600);
             } else if (step == QLatin1String("click close button")) {
-                done = click(bodyNow.topLeft() + closeButton) && waitUntil([&] { return questionShown(); }, 10000, lookMs);
+                done = click(bodyNow.topLeft() + closeButton)
+                       && waitUntil([&] { return questionShown(); }, 10000, lookMs);
             } else if (step == QLatin1String("click maximise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 88 + 17, 37));
             } else if (step == QLatin1String("click page")) {
@@ -342,15 +351,9 @@ private slots:
         desktop.reset();
     }
 
-    // A row of what the window manager does: its steps, "; " apart.
-    static void stepsRow(const char *name, const char *steps)
-    {
-        QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
-    }
-
     // What the window manager does, driven as a player's desktop does it;
     // each row ends with the pair as one window where it should be. Two
-    // tables, so that each window manager's run is two short tests.
+    // tables, so that each runs as a short test of its own.
     void raisesMovesAndLowers_data()
     {
         QTest::addColumn<QStringList>("steps");
