@@ -114,17 +114,15 @@ inline quint32 activeWindow()
     return active.isEmpty() ? 0 : active.first();
 }
 
-// The window manager's states of a window (_NET_WM_STATE_MAXIMIZED_VERT, ...).
-inline QStringList windowStates(quint32 id)
+// The atoms of a window's ATOM list property as the window manager keeps it:
+// its states (_NET_WM_STATE: _NET_WM_STATE_MAXIMIZED_VERT, ...) or the
+// actions it allows on the window (_NET_WM_ALLOWED_ACTIONS: _NET_WM_ACTION_MOVE, ...).
+inline QStringList windowAtoms(quint32 id, const char *property)
 {
-    QStringList states;
-    const QString text =
-        run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex(id), QStringLiteral("_NET_WM_STATE")});
-    QRegularExpressionMatchIterator matches =
-        QRegularExpression(QStringLiteral("_NET_WM_STATE_[A-Z_]+")).globalMatch(text);
-    while (matches.hasNext())
-        states << matches.next().captured(0);
-    return states;
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex(id), QLatin1String(property)});
+    return text.contains(QLatin1Char('='))
+               ? text.section(QLatin1Char('='), 1).simplified().split(QStringLiteral(", "), Qt::SkipEmptyParts)
+               : QStringList();
 }
 
 // The first managed window with exactly this title; 0 when there is none.

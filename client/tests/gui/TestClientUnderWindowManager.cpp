@@ -98,7 +98,7 @@ private:
                             .arg(tf)
                             .arg(frames.size());
         for (const quint32 window : {titleBar, body}) {
-            const QStringList states = desktop::windowStates(window);
+            const QStringList states = desktop::windowAtoms(window, "_NET_WM_STATE");
             const QString which = window == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
             if (states.contains(QStringLiteral("_NET_WM_STATE_HIDDEN")))
                 problems << QStringLiteral("the %1 is flagged hidden").arg(which);
@@ -123,6 +123,7 @@ private:
         *problem = pairProblem(expectedBody);
         if (settled && problem->isEmpty())
             return true;
+        *problem += allowedActions();
         const QString picture = QStringLiteral(ORBELA_SCREENSHOT_DIR "/%1 %2.png")
                                     .arg(desktop->windowManagerName(), QString::fromUtf8(QTest::currentDataTag()));
         if (QDir().mkpath(QStringLiteral(ORBELA_SCREENSHOT_DIR))
@@ -130,6 +131,17 @@ private:
                                 nullptr, true))
             *problem += QStringLiteral(" (screen: %1)").arg(picture);
         return false;
+    }
+
+    // What the window manager allows on each window, to tell a refusal from a fault.
+    QString allowedActions() const
+    {
+        const auto actions = [](quint32 window) {
+            return desktop::windowAtoms(window, "_NET_WM_ALLOWED_ACTIONS")
+                .replaceInStrings(QStringLiteral("_NET_WM_ACTION_"), QString())
+                .join(QLatin1Char(' '));
+        };
+        return QStringLiteral(" (allowed: title bar %1; body %2)").arg(actions(titleBar), actions(body));
     }
 
     quint32 question() const { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }
@@ -256,7 +268,8 @@ private:
                                               .arg(step)
                                               .arg(desktop::windowView(titleBar).viewable)
                                               .arg(desktop::windowView(body).viewable)
-                                              .arg(questionShown())));
+                                              .arg(questionShown())
+                                          + allowedActions()));
             } else if (step == QLatin1String("expect question")) {
                 waitUntil([&] { return questionProblem().isEmpty(); }, 10000, lookMs);
                 QVERIFY2(questionProblem().isEmpty(), qPrintable(questionProblem()));
