@@ -19,7 +19,10 @@ native_packages=(
   libbenchmark-dev
   xvfb xauth x11-utils imagemagick p7zip-full fonts-wqy-microhei
   libxcb1-dev openbox trayer wmctrl xdotool
-  weston xwayland qtwayland5 mutter dbus
+  # The desktops the window-manager tests run the client on, each with its own
+  # session bus (dbus-daemon); the Wayland compositors run their X clients on
+  # Xwayland, which mutter neither depends on nor recommends.
+  dbus-daemon xfwm4 xfce4-panel mutter kwin-x11 kwin-wayland weston xwayland qtwayland5
 )
 # Both roads cross-build the shipped i686 programs.
 windows_packages=(

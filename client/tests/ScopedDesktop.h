@@ -1,17 +1,24 @@
 #pragma once
-// A player's desktop of the test's own: an X server with the openbox window
-// manager and, when asked, a trayer system tray along the bottom edge,
-// started in that order so the tray is there before any client asks for it.
-// While it lives, DISPLAY names it. The free functions read the desktop as
-// the window manager publishes it and act on it with the tools a player's
-// desktop uses (xdotool, wmctrl).
+// A player's desktop of the test's own: an X server with a window manager
+// (openbox, xfwm4, mutter or KWin, as a player's desktop runs it, or mutter or
+// KWin as a Wayland compositor nested in a window of it, managing the X
+// clients of its Xwayland) and, when asked, a trayer system tray along the
+// bottom edge, started in that order so the tray is there before any client
+// asks for it. While it lives, DISPLAY (and XAUTHORITY for an Xwayland)
+// names it. The free functions read the desktop as the window manager
+// publishes it and as the X server itself stacks it, and act on it with the
+// tools a player's desktop uses (xdotool, wmctrl).
 
+#include "tests/ScopedSessionBus.h"
 #include "tests/ScopedXServer.h"
 #include "tests/WaitUntil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,13 +28,32 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace desktop {
 
-// Runs a tool; false when it failed. Its standard output goes to output when asked for.
-inline bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
+// The X server the player sits at when it is not DISPLAY's: the one a nested
+// compositor's window lies on, which shows the desktop and takes the pointer
+// and keys. Input faked on the compositor's Xwayland reaches only X clients;
+// the compositor, which manages their windows, takes its input from its window.
+inline QByteArray &playerDisplay()
+{
+    static QByteArray display;
+    return display;
+}
+
+// Runs a tool; false when it failed. Its standard output goes to output when
+// asked for. Tools for the player's screen, pointer and keys run at the
+// player's display.
+inline bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr,
+                    bool atPlayersDisplay = false)
 {
     QProcess tool;
+    if (atPlayersDisplay && !playerDisplay().isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(playerDisplay()));
+        tool.setProcessEnvironment(env);
+    }
     tool.start(program, arguments);
     if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return false;
@@ -47,6 +73,12 @@ inline QString run(const QString &program, const QStringList &arguments)
 inline bool xdotool(const QStringList &arguments)
 {
     return runTool(QStringLiteral("xdotool"), arguments);
+}
+
+// Pointer and keys as the player's (xdotool mousemove, click, key...).
+inline bool input(const QStringList &arguments)
+{
+    return runTool(QStringLiteral("xdotool"), arguments, nullptr, true);
 }
 
 inline bool wmctrl(const QStringList &arguments)
@@ -80,6 +112,17 @@ inline quint32 activeWindow()
 {
     const QVector<quint32> active = rootWindowList("_NET_ACTIVE_WINDOW");
     return active.isEmpty() ? 0 : active.first();
+}
+
+// The atoms of a window's ATOM list property as the window manager keeps it:
+// its states (_NET_WM_STATE: _NET_WM_STATE_MAXIMIZED_VERT, ...) or the
+// actions it allows on the window (_NET_WM_ALLOWED_ACTIONS: _NET_WM_ACTION_MOVE, ...).
+inline QStringList windowAtoms(quint32 id, const char *property)
+{
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex(id), QLatin1String(property)});
+    return text.contains(QLatin1Char('='))
+               ? text.section(QLatin1Char('='), 1).simplified().split(QStringLiteral(", "), Qt::SkipEmptyParts)
+               : QStringList();
 }
 
 // The first managed window with exactly this title; 0 when there is none.
@@ -132,25 +175,127 @@ inline QVector<quint32> shownChildren(quint32 id)
     return children;
 }
 
+// A connection to the X server DISPLAY names, closed when it goes.
+using XConnection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+inline XConnection connectX()
+{
+    return XConnection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+}
+
+template <class Reply>
+std::unique_ptr<Reply, decltype(&std::free)> owned(Reply *reply)
+{
+    return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
+}
+
+inline xcb_window_t rootWindow(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+inline xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const auto reply =
+        owned(xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// The window a WINDOW property names; 0 when it names none or the window is gone.
+inline quint32 windowProperty(xcb_connection_t *connection, quint32 window, const char *name)
+{
+    const auto reply = owned(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom(connection, name), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) < 4)
+        return 0;
+    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
+}
+
+// The window manager that runs now, by its name: the root's
+// _NET_SUPPORTING_WM_CHECK names a live window that names itself (a window
+// manager that ended leaves the root's property naming a destroyed window).
+// Empty when none runs.
+inline QString runningWindowManager()
+{
+    const XConnection connection = connectX();
+    if (xcb_connection_has_error(connection.get()))
+        return QString();
+    const quint32 check = windowProperty(connection.get(), rootWindow(connection.get()), "_NET_SUPPORTING_WM_CHECK");
+    if (!check || windowProperty(connection.get(), check, "_NET_SUPPORTING_WM_CHECK") != check)
+        return QString();
+    const auto name = owned(xcb_get_property_reply(
+        connection.get(),
+        xcb_get_property(connection.get(), 0, check, atom(connection.get(), "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY,
+                         0, 256),
+        nullptr));
+    const QString text = name ? QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name.get())),
+                                                  xcb_get_property_value_length(name.get()))
+                              : QString();
+    return text.isEmpty() ? hex(check) : text;
+}
+
+// The shown windows among the root's children, bottom first, as the X server
+// itself stacks them: under a reparenting window manager, the frames.
+inline QVector<quint32> shownTopLevels()
+{
+    QVector<quint32> shown;
+    const XConnection connection = connectX();
+    if (xcb_connection_has_error(connection.get()))
+        return shown;
+    const xcb_window_t root = rootWindow(connection.get());
+    const auto tree = owned(xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), root), nullptr));
+    if (!tree)
+        return shown;
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const auto attributes = owned(xcb_get_window_attributes_reply(
+            connection.get(), xcb_get_window_attributes(connection.get(), children[i]), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            shown << children[i];
+    }
+    return shown;
+}
+
+// The root's child that holds the window: its frame, or the window itself
+// where the window manager did not reparent it; 0 when it is gone.
+inline quint32 topLevelOf(quint32 window)
+{
+    const XConnection connection = connectX();
+    while (!xcb_connection_has_error(connection.get())) {
+        const auto tree =
+            owned(xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), window), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+// Asks for the window to go to the bottom, as `xdotool windowlower` does: a
+// request the window manager decides on.
+inline bool lowerWindow(quint32 window)
+{
+    const XConnection connection = connectX();
+    const quint32 below = XCB_STACK_MODE_BELOW;
+    const auto error = owned(xcb_request_check(
+        connection.get(),
+        xcb_configure_window_checked(connection.get(), window, XCB_CONFIG_WINDOW_STACK_MODE, &below)));
+    return !xcb_connection_has_error(connection.get()) && !error;
+}
+
 // Whether some client owns the system tray of the first screen.
 inline bool trayIsOwned()
 {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    bool owned = false;
-    if (!xcb_connection_has_error(connection)) {
-        const char name[] = "_NET_SYSTEM_TRAY_S0";
-        xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        if (atom) {
-            xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-            owned = owner && owner->owner != XCB_NONE;
-            std::free(owner);
-            std::free(atom);
-        }
-    }
-    xcb_disconnect(connection);
-    return owned;
+    const XConnection connection = connectX();
+    if (xcb_connection_has_error(connection.get()))
+        return false;
+    const auto owner = owned(xcb_get_selection_owner_reply(
+        connection.get(), xcb_get_selection_owner(connection.get(), atom(connection.get(), "_NET_SYSTEM_TRAY_S0")),
+        nullptr));
+    return owner && owner->owner != XCB_NONE;
 }
 
 } // namespace desktop
@@ -158,36 +303,150 @@ inline bool trayIsOwned()
 class ScopedDesktop
 {
 public:
-    ScopedDesktop(const QSize &screen, bool withTray)
+    // How a window manager starts as a player's desktop runs it, and what a
+    // player presses under it.
+    struct Kind
+    {
+        QString program;
+        QStringList arguments;
+        // Desktop window managers talk to their settings and to each other
+        // over a session bus; each gets one and a runtime folder of its own.
+        bool needsSessionBus = false;
+        QStringList environment;
+        // The key that lowers the active window; empty where the desktop binds
+        // none (GNOME's Alt+Escape cycles windows, KWin leaves it unbound).
+        QString lowerKey;
+        // Held to drag a window by any point (GNOME's and KWin's: Super).
+        QString moveModifier;
+        // A Wayland compositor in a window on the X server, its X clients on
+        // the Xwayland it starts: the desktop is then that Xwayland.
+        bool nested = false;
+    };
+
+    // The window managers the desktop can run: openbox, xfwm4, mutter, kwin on
+    // the X server; mutter-xwayland and kwin-xwayland, the compositors nested
+    // in a window of the X server, as the X window managers of their Xwayland.
+    static Kind kindNamed(const QString &name, const QSize &screen, const QString &hostDisplay)
+    {
+        if (name == QLatin1String("openbox"))
+            return Kind{name, {QStringLiteral("--sm-disable")}, false, {}, QStringLiteral("alt+Escape"),
+                        QStringLiteral("alt")};
+        if (name == QLatin1String("xfwm4"))
+            return Kind{name,
+                        {QStringLiteral("--replace"), QStringLiteral("--sm-client-disable")},
+                        true,
+                        {},
+                        QStringLiteral("shift+alt+Page_Down"),
+                        QStringLiteral("alt")};
+        if (name == QLatin1String("mutter"))
+            return Kind{name,
+                        {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")},
+                        true,
+                        {},
+                        QString(),
+                        QStringLiteral("super")};
+        if (name == QLatin1String("kwin"))
+            return Kind{QStringLiteral("kwin_x11"), {QStringLiteral("--replace")}, true,
+                        {QStringLiteral("QT_QPA_PLATFORM=xcb")}, QString(), QStringLiteral("super")};
+        if (name == QLatin1String("mutter-xwayland"))
+            return Kind{QStringLiteral("mutter"),
+                        {QStringLiteral("--wayland"), QStringLiteral("--nested"), QStringLiteral("--sm-disable")},
+                        true,
+                        {QStringLiteral("MUTTER_DEBUG_DUMMY_MODE_SPECS=%1x%2")
+                             .arg(screen.width())
+                             .arg(screen.height())},
+                        QString(),
+                        QStringLiteral("super"),
+                        true};
+        if (name == QLatin1String("kwin-xwayland"))
+            return Kind{QStringLiteral("kwin_wayland"),
+                        {QStringLiteral("--x11-display"), hostDisplay, QStringLiteral("--width"),
+                         QString::number(screen.width()), QStringLiteral("--height"), QString::number(screen.height()),
+                         QStringLiteral("--xwayland")},
+                        true,
+                        {},
+                        QString(),
+                        QStringLiteral("super"),
+                        true};
+        return Kind();
+    }
+
+    ScopedDesktop(const QSize &screen, const QString &windowManagerName, bool withTray)
         : server(screen)
+        , hostDisplay(qgetenv("DISPLAY"))
+        , earlierAuthority(qgetenv("XAUTHORITY"))
+        , kind(kindNamed(windowManagerName, screen, QString::fromLocal8Bit(hostDisplay)))
+        , name(windowManagerName)
     {
         if (!server.isRunning()) {
             problem = QStringLiteral("Xvfb did not start");
+            return;
+        }
+        if (kind.program.isEmpty()) {
+            problem = QStringLiteral("no window manager is called \"%1\"").arg(name);
             return;
         }
         // The window manager and the tray keep their settings and caches here.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (kind.needsSessionBus) {
+            bus.reset(new ScopedSessionBus);
+            if (!bus->isRunning()) {
+                problem = name + QStringLiteral(" has no session bus: ") + bus->error();
+                return;
+            }
+            env = bus->environment(env);
+        }
+        for (const QString &variable : kind.environment)
+            env.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         windowManager.setProcessEnvironment(env);
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!waitUntil([] { return !desktop::rootWindowList("_NET_SUPPORTING_WM_CHECK").isEmpty(); }, 20000)) {
-            problem = QStringLiteral("openbox did not take the screen: ") + QString::fromLocal8Bit(windowManager.readAllStandardError());
+        windowManager.setProcessChannelMode(QProcess::MergedChannels);
+        windowManager.setStandardOutputFile(logPath());
+        windowManager.start(programPath(), kind.arguments);
+        if (!waitUntil([this] { return windowManager.state() == QProcess::NotRunning
+                                       || ((!kind.nested || onXwayland())
+                                           && !desktop::runningWindowManager().isEmpty()); },
+                       30000)
+            || windowManager.state() == QProcess::NotRunning) {
+            problem = startProblem();
             return;
         }
         if (withTray) {
+            // On the compositor's Xwayland, where it runs nested.
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(qgetenv("DISPLAY")));
+            if (qEnvironmentVariableIsSet("XAUTHORITY"))
+                env.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
             tray.setProcessEnvironment(env);
-            tray.start(QStringLiteral("trayer"),
-                       {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                        QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                        QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
-                        QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
-                        QStringLiteral("--transparent"), QStringLiteral("false"), QStringLiteral("--tint"),
-                        QStringLiteral("0x404040")});
-            if (!waitUntil([] { return desktop::trayIsOwned() && desktop::managedWindow(QStringLiteral("panel")); },
-                           20000)) {
-                problem = QStringLiteral("trayer did not hold the tray: ") + QString::fromLocal8Bit(tray.readAllStandardError());
+            tray.setProcessChannelMode(QProcess::MergedChannels);
+            tray.setStandardOutputFile(home.filePath(QStringLiteral("tray.log")));
+            // A window manager still starting may drop the panel's map request
+            // (openbox does, before it has taken the windows already there):
+            // the panel then never shows, and the tray is started again.
+            bool trayHeld = false;
+            for (int attempt = 0; attempt < 3 && !trayHeld; ++attempt) {
+                if (tray.state() != QProcess::NotRunning) {
+                    tray.kill();
+                    tray.waitForFinished(5000);
+                }
+                tray.start(QStringLiteral("trayer"),
+                           {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                            QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                            QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
+                            QStringLiteral("--transparent"), QStringLiteral("false"), QStringLiteral("--tint"),
+                            QStringLiteral("0x404040")});
+                trayHeld = waitUntil(
+                    [] { return desktop::trayIsOwned() && desktop::managedWindow(QStringLiteral("panel")); }, 10000,
+                    100);
+            }
+            if (!trayHeld) {
+                problem = QStringLiteral("trayer did not hold the tray under %1 in three starts").arg(name)
+                          + lastWords(home.filePath(QStringLiteral("tray.log")));
                 return;
             }
         }
@@ -203,18 +462,116 @@ public:
                 process->waitForFinished(5000);
             }
         }
+        desktop::playerDisplay().clear();
+        qputenv("DISPLAY", hostDisplay);
+        if (earlierAuthority.isNull())
+            qunsetenv("XAUTHORITY");
+        else
+            qputenv("XAUTHORITY", earlierAuthority);
     }
     ScopedDesktop(const ScopedDesktop &) = delete;
     ScopedDesktop &operator=(const ScopedDesktop &) = delete;
 
     bool isReady() const { return ready; }
     QString error() const { return problem; }
+    QString windowManagerName() const { return name; }
+    QString lowerKey() const { return kind.lowerKey; }
+    QString moveModifier() const { return kind.moveModifier; }
     // The tray's panel window; 0 without a tray.
     quint32 trayPanel() const { return desktop::managedWindow(QStringLiteral("panel")); }
 
 private:
+    QString logPath() const { return home.filePath(QStringLiteral("window-manager.log")); }
+
+    // kwin_wayland carries the file capability CAP_SYS_RESOURCE, and the
+    // kernel refuses to run it where the bounding set lacks that (containers):
+    // a copy has no capabilities. Its Qt platform plugin wants the file name.
+    QString programPath()
+    {
+        if (kind.program != QLatin1String("kwin_wayland"))
+            return kind.program;
+        const QString copy = home.filePath(kind.program);
+        QFile::copy(QStandardPaths::findExecutable(kind.program), copy);
+        return copy;
+    }
+
+    // Once the compositor has started its Xwayland, the desktop is there:
+    // DISPLAY and XAUTHORITY name it (also for the programs the test starts),
+    // and the player's input goes to the compositor's window.
+    bool onXwayland()
+    {
+        if (!desktop::playerDisplay().isEmpty())
+            return true;
+        QString display;
+        QString authority;
+        if (!findXwayland(windowManager.processId(), &display, &authority))
+            return false;
+        desktop::playerDisplay() = hostDisplay;
+        qputenv("DISPLAY", display.toLocal8Bit());
+        if (!authority.isEmpty())
+            qputenv("XAUTHORITY", authority.toLocal8Bit());
+        return true;
+    }
+
+    // The display and the authority file of the Xwayland a compositor started,
+    // from the child's command line.
+    static bool findXwayland(qint64 compositor, QString *display, QString *authority)
+    {
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly) || !commandLine.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state parent ...": the name may hold spaces and brackets.
+            const QByteArray status = stat.readAll();
+            const QList<QByteArray> fields = status.mid(status.lastIndexOf(')') + 2).split(' ');
+            const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+            if (fields.size() < 2 || fields.at(1).toLongLong() != compositor
+                || !arguments.first().endsWith("Xwayland"))
+                continue;
+            for (int i = 1; i < arguments.size(); ++i) {
+                if (arguments.at(i).startsWith(':'))
+                    *display = QString::fromLocal8Bit(arguments.at(i));
+                else if (arguments.at(i) == "-auth" && i + 1 < arguments.size())
+                    *authority = QString::fromLocal8Bit(arguments.at(i + 1));
+            }
+            return !display->isEmpty();
+        }
+        return false;
+    }
+
+    // Why the window manager did not take the screen, with the end of its log.
+    QString startProblem()
+    {
+        QString why = name + QStringLiteral(" did not take the screen");
+        if (windowManager.error() == QProcess::FailedToStart)
+            why += QStringLiteral(": %1 could not start: %2").arg(kind.program, windowManager.errorString());
+        else if (windowManager.state() == QProcess::NotRunning)
+            why += QStringLiteral(": it ended with status %1").arg(windowManager.exitCode());
+        else
+            why += kind.nested && desktop::playerDisplay().isEmpty()
+                       ? QStringLiteral(" in 30 s (it started no Xwayland)")
+                       : QStringLiteral(" in 30 s (no live _NET_SUPPORTING_WM_CHECK on the root)");
+        return why + lastWords(logPath());
+    }
+
+    // The end of a program's log, to tell why it failed.
+    static QString lastWords(const QString &path)
+    {
+        QFile log(path);
+        if (!log.open(QIODevice::ReadOnly))
+            return QString();
+        const QStringList lines = QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'));
+        return QStringLiteral("; its last words:\n") + lines.mid(qMax(0, lines.size() - 20)).join(QLatin1Char('\n'));
+    }
+
     ScopedXServer server;
+    const QByteArray hostDisplay;
+    const QByteArray earlierAuthority;
     QTemporaryDir home;
+    const Kind kind;
+    const QString name;
+    std::unique_ptr<ScopedSessionBus> bus;
     QProcess windowManager;
     QProcess tray;
     bool ready = false;

@@ -15,9 +15,12 @@ public:
         : earlierDisplay(qgetenv("DISPLAY"))
     {
         // Xvfb picks a free display itself and writes its number to standard output.
+        // Without -noreset it resets whenever its last client leaves, and drops
+        // a program that connects meanwhile (a window manager still starting
+        // while a test's one-shot look-ups come and go).
         server.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                       QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
         QByteArray number;
         while (!number.contains('\n') && server.waitForReadyRead(10000))

@@ -8,9 +8,10 @@
 
 // Waits for predicate in a real event loop; false when the time ran out.
 // QTest's waits sleep between rounds of events, and the web engine, which
-// runs its tasks on this thread, then needs seconds for a page.
+// runs its tasks on this thread, then needs seconds for a page. A predicate
+// that costs much (one that runs programs) is asked less often.
 template <class Predicate>
-bool waitUntil(Predicate predicate, int timeoutMs = 10000)
+bool waitUntil(Predicate predicate, int timeoutMs = 10000, int pollMs = 20)
 {
     if (predicate())
         return true;
@@ -24,7 +25,7 @@ bool waitUntil(Predicate predicate, int timeoutMs = 10000)
         if (met || clock.elapsed() > timeoutMs)
             loop.quit();
     });
-    poll.start(20);
+    poll.start(pollMs);
     loop.exec();
     return met;
 }

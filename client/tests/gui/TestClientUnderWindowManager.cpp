@@ -4,13 +4,17 @@
 
 #include <QtTest>
 
-// The real client on a player's desktop: openbox manages its windows and
+// The real client on a player's desktop: a window manager (the one
+// ORBELA_WINDOW_MANAGER names, openbox when unset: openbox, xfwm4, mutter,
+// kwin, or mutter-xwayland and kwin-xwayland for the compositors of a Wayland
+// session, whose Xwayland the client then runs on) manages its windows and
 // trayer holds the tray. Whatever the window manager does to the title bar or
 // the body (raising the one clicked, moving, resizing, lowering, minimising,
 // maximising), the two stay one window: the title bar directly above the
-// body in the window manager's stacking order, over its top 74 pixels. A
-// question answered while the windows are in the tray never ends the client;
-// its three ends still do.
+// body, both in the window manager's stacking list and in the X server's own
+// order of their frames, over the body's top 74 pixels, and neither flagged
+// hidden or maximised where it is not. A question answered while the windows
+// are in the tray never ends the client; its three ends still do.
 class TestClientUnderWindowManager : public QObject
 {
     Q_OBJECT
@@ -35,6 +39,9 @@ private:
     const QSize questionPanel{440, 258};
     const QPoint questionOkButton{245 + 45, 215 + 16};
 
+    // Each look at the desktop runs a few X tools: a few looks a second suffice.
+    static constexpr int lookMs = 250;
+
     StoreServer server;
     QScopedPointer<ScopedDesktop> desktop;
     // The client the window manager's table shares: each row leaves it as
@@ -53,14 +60,14 @@ private:
 
     static bool click(const QPoint &point)
     {
-        return desktop::xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                                 QStringLiteral("click"), QStringLiteral("1")});
+        return desktop::input({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                               QStringLiteral("click"), QStringLiteral("1")});
     }
 
     static bool keys(const QString &keys)
     {
-        return desktop::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
-                                + keys.split(QLatin1Char(' ')));
+        return desktop::input(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")}
+                              + keys.split(QLatin1Char(' ')));
     }
 
     static QString describe(const QRect &r)
@@ -81,6 +88,25 @@ private:
         const int b = order.indexOf(body);
         if (t < 0 || b < 0 || t != b + 1)
             problems << QStringLiteral("stacking: body at %1, title bar at %2 of %3").arg(b).arg(t).arg(order.size());
+        // The window manager's list can say one thing while the frames lie otherwise.
+        const QVector<quint32> frames = desktop::shownTopLevels();
+        const int tf = frames.indexOf(desktop::topLevelOf(titleBar));
+        const int bf = frames.indexOf(desktop::topLevelOf(body));
+        if (tf < 0 || bf < 0 || tf != bf + 1)
+            problems << QStringLiteral("server order: body's frame at %1, title bar's at %2 of %3 shown")
+                            .arg(bf)
+                            .arg(tf)
+                            .arg(frames.size());
+        for (const quint32 window : {titleBar, body}) {
+            const QStringList states = desktop::windowAtoms(window, "_NET_WM_STATE");
+            const QString which = window == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
+            if (states.contains(QStringLiteral("_NET_WM_STATE_HIDDEN")))
+                problems << QStringLiteral("the %1 is flagged hidden").arg(which);
+            if (expectedBody != workArea
+                && (states.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"))
+                    || states.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))))
+                problems << QStringLiteral("the %1 is flagged maximised at its normal rectangle").arg(which);
+        }
         if (bottom.rect != expectedBody)
             problems << QStringLiteral("body at %1, not %2").arg(describe(bottom.rect), describe(expectedBody));
         if (top.rect != WindowPair::titleBarRect(bottom.rect))
@@ -88,13 +114,34 @@ private:
         return problems.join(QStringLiteral("; "));
     }
 
-    // The pair settles as one window at expectedBody.
+    // The pair settles as one window at expectedBody. When it does not, the
+    // screen as it was is kept to show what the window manager made of it.
     bool pairSettlesAt(const QRect &expectedBody, QString *problem) const
     {
         pause(300); // the window manager has acted on what was sent
-        const bool settled = waitUntil([&] { return pairProblem(expectedBody).isEmpty(); }, 10000);
+        const bool settled = waitUntil([&] { return pairProblem(expectedBody).isEmpty(); }, 10000, lookMs);
         *problem = pairProblem(expectedBody);
-        return settled && problem->isEmpty();
+        if (settled && problem->isEmpty())
+            return true;
+        *problem += allowedActions();
+        const QString picture = QStringLiteral(ORBELA_SCREENSHOT_DIR "/%1 %2.png")
+                                    .arg(desktop->windowManagerName(), QString::fromUtf8(QTest::currentDataTag()));
+        if (QDir().mkpath(QStringLiteral(ORBELA_SCREENSHOT_DIR))
+            && desktop::runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), picture},
+                                nullptr, true))
+            *problem += QStringLiteral(" (screen: %1)").arg(picture);
+        return false;
+    }
+
+    // What the window manager allows on each window, to tell a refusal from a fault.
+    QString allowedActions() const
+    {
+        const auto actions = [](quint32 window) {
+            return desktop::windowAtoms(window, "_NET_WM_ALLOWED_ACTIONS")
+                .replaceInStrings(QStringLiteral("_NET_WM_ACTION_"), QString())
+                .join(QLatin1Char(' '));
+        };
+        return QStringLiteral(" (allowed: title bar %1; body %2)").arg(actions(titleBar), actions(body));
     }
 
     quint32 question() const { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }
@@ -114,6 +161,9 @@ private:
             return QStringLiteral("no question shown");
         if (order.indexOf(id) < order.indexOf(titleBar))
             return QStringLiteral("the question lies below the title bar");
+        const QVector<quint32> frames = desktop::shownTopLevels();
+        if (frames.indexOf(desktop::topLevelOf(id)) < frames.indexOf(desktop::topLevelOf(titleBar)))
+            return QStringLiteral("the question's frame lies below the title bar's in the server's order");
         if (desktop::activeWindow() != id)
             return QStringLiteral("the keyboard is with %1, not the question").arg(desktop::hex(desktop::activeWindow()));
         return QString();
@@ -146,16 +196,35 @@ private:
         return icons.size() == 1 ? icons.first() : 0;
     }
 
-    // Opens the tray icon's menu with a right click and picks an entry by keys.
-    bool pickTrayEntry(const QString &keysToEntry) const
+    // Opens the tray icon's menu with a right click and clicks one of its
+    // entries (显示大厅, 问题反馈, 版本信息, 退出大厅, of equal height), as a
+    // player does: keys reach a menu only where its program has the keyboard,
+    // which a program whose windows are in the tray lacks under a Wayland
+    // compositor.
+    bool pickTrayEntry(int entry) const
     {
+        const int entries = 4;
         const quint32 icon = trayIcon();
         if (!icon)
             return false;
+        const QVector<quint32> before = desktop::shownTopLevels();
+        quint32 menu = 0;
+        const auto menuShown = [&] {
+            for (const quint32 window : desktop::shownTopLevels()) {
+                if (!before.contains(window))
+                    menu = window;
+            }
+            return menu != 0;
+        };
         const QPoint centre = desktop::windowView(icon).rect.center();
-        return desktop::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
-                                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("3")})
-               && pause(600) && keys(keysToEntry);
+        if (!desktop::input({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+                             QStringLiteral("click"), QStringLiteral("3")})
+            || !waitUntil(menuShown, 10000, lookMs))
+            return false;
+        pause(300); // the menu has taken its place
+        const QRect menuRect = desktop::windowView(menu).rect;
+        return click(
+            QPoint(menuRect.center().x(), menuRect.top() + (2 * entry + 1) * menuRect.height() / (2 * entries)));
     }
 
     // Clicks a button of the question's panel, centred over the body.
@@ -167,55 +236,13 @@ private:
         return pause(300) && click(panel + button);
     }
 
-private slots:
-    void initTestCase()
+    // A row of what the window manager does: its steps, "; " apart.
+    static void stepsRow(const char *name, const char *steps)
     {
-        desktop.reset(new ScopedDesktop(screen, true));
-        QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        server.serveAllHosts();
+        QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
     }
 
-    void cleanupTestCase()
-    {
-        if (client) {
-            client->kill();
-            client->waitForFinished(10000);
-        }
-        desktop.reset();
-    }
-
-    // What the window manager does, driven as a player's desktop does it;
-    // each row ends with the pair as one window where it should be.
-    void windowManagerActs_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        const auto row = [](const char *name, const char *steps) {
-            QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
-        };
-        row("two clicks into the page", "click activity tab; click page; click page; expect 8 40 1348 600");
-        row("the settings menu, then clicks into the page",
-            "click settings button; click page; click page; expect 8 40 1348 600");
-        row("Alt+drag of the title bar", "alt-drag title 700 20 by -8 40; expect 0 80 1348 600");
-        row("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
-        row("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
-        row("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
-        row("Alt+Escape on the title bar", "click title 1040 10; key alt+Escape; expect 8 40 1348 600");
-        row("a minimise of the title bar and the restore",
-            "minimise title; expect minimised; restore; expect 8 40 1348 600");
-        row("a minimise of the body and the restore",
-            "minimise body; expect minimised; restore; expect 8 40 1348 600");
-        row("a minimise with an open question and the restore",
-            "click close button; expect question; minimise title; expect minimised; restore; expect 8 40 1348 600; "
-            "expect question; key Escape; expect no question; expect 8 40 1348 600");
-        row("a maximise and un-maximise of the title bar",
-            "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
-        row("a maximise and un-maximise of the body",
-            "maximise body; expect 0 0 1366 744; unmaximise body; expect 8 40 1348 600");
-        row("a maximise by the window manager, a restore by the client's button",
-            "maximise title; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
-    }
-
+    // Runs the row's steps on the client the table shares.
     void windowManagerActs()
     {
         QFETCH(QStringList, steps);
@@ -231,16 +258,23 @@ private slots:
             const quint32 window = w.size() > 1 && w.at(1) == QLatin1String("body") ? body : titleBar;
             bool done = true;
             if (step.startsWith(QLatin1String("expect minimised"))) {
-                done = waitUntil([&] {
-                    return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable
-                           && !questionShown();
-                });
-                QVERIFY2(done, qPrintable(step));
+                done = waitUntil(
+                    [&] {
+                        return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable
+                               && !questionShown();
+                    },
+                    10000, lookMs);
+                QVERIFY2(done, qPrintable(QStringLiteral("%1: still shown: title bar %2, body %3, question %4")
+                                              .arg(step)
+                                              .arg(desktop::windowView(titleBar).viewable)
+                                              .arg(desktop::windowView(body).viewable)
+                                              .arg(questionShown())
+                                          + allowedActions()));
             } else if (step == QLatin1String("expect question")) {
-                waitUntil([&] { return questionProblem().isEmpty(); });
+                waitUntil([&] { return questionProblem().isEmpty(); }, 10000, lookMs);
                 QVERIFY2(questionProblem().isEmpty(), qPrintable(questionProblem()));
             } else if (step == QLatin1String("expect no question")) {
-                QVERIFY2(waitUntil([&] { return !questionShown(); }), "the question is still open");
+                QVERIFY2(waitUntil([&] { return !questionShown(); }, 10000, lookMs), "the question is still open");
             } else if (w.first() == QLatin1String("expect")) {
                 bodyNow = QRect(number(1), number(2), number(3), number(4));
                 QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
@@ -249,7 +283,8 @@ private slots:
             } else if (step == QLatin1String("click settings button")) {
                 done = click(bodyNow.topLeft() + settingsButton) && pause(600);
             } else if (step == QLatin1String("click close button")) {
-                done = click(bodyNow.topLeft() + closeButton) && waitUntil([&] { return questionShown(); }, 10000);
+                done = click(bodyNow.topLeft() + closeButton)
+                       && waitUntil([&] { return questionShown(); }, 10000, lookMs);
             } else if (step == QLatin1String("click maximise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 88 + 17, 37));
             } else if (step == QLatin1String("click page")) {
@@ -259,19 +294,22 @@ private slots:
                 done = click(bodyNow.topLeft() + QPoint(number(2), number(3)));
             } else if (w.first() == QLatin1String("key")) {
                 done = pause(300) && keys(w.at(1));
-            } else if (w.first() == QLatin1String("alt-drag")) {
+            } else if (w.first() == QLatin1String("lower")) {
+                done = desktop->lowerKey().isEmpty() ? desktop::lowerWindow(window)
+                                                     : pause(300) && keys(desktop->lowerKey());
+            } else if (w.first() == QLatin1String("modifier-drag")) {
                 const QPoint from = bodyNow.topLeft() + QPoint(number(2), number(3));
                 const QPoint to = from + QPoint(number(5), number(6));
                 const QPoint halfway = (from + to) / 2;
                 QStringList drag{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                                 QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("mousedown"),
+                                 QStringLiteral("keydown"), desktop->moveModifier(), QStringLiteral("mousedown"),
                                  QStringLiteral("1")};
                 for (const QPoint &p : {from + QPoint(0, 12), halfway, to})
                     drag << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousemove")
                          << QString::number(p.x()) << QString::number(p.y());
                 drag << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
-                     << QStringLiteral("1") << QStringLiteral("keyup") << QStringLiteral("alt");
-                done = desktop::xdotool(drag);
+                     << QStringLiteral("1") << QStringLiteral("keyup") << desktop->moveModifier();
+                done = desktop::input(drag);
             } else if (w.first() == QLatin1String("wmctrl-e")) {
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
                                         QStringLiteral("-e"),
@@ -307,6 +345,65 @@ private slots:
         clientClean = true;
     }
 
+private slots:
+    void initTestCase()
+    {
+        desktop.reset(new ScopedDesktop(
+            screen, qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")), true));
+        QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        server.serveAllHosts();
+    }
+
+    void cleanupTestCase()
+    {
+        if (client) {
+            client->kill();
+            client->waitForFinished(10000);
+        }
+        desktop.reset();
+    }
+
+    // What the window manager does, driven as a player's desktop does it;
+    // each row ends with the pair as one window where it should be. Two
+    // tables, so that each runs as a short test of its own.
+    void raisesMovesAndLowers_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        stepsRow("two clicks into the page", "click activity tab; click page; click page; expect 8 40 1348 600");
+        stepsRow("the settings menu, then clicks into the page",
+                 "click settings button; click page; click page; expect 8 40 1348 600");
+        stepsRow("a drag of the title bar with the window manager's move modifier",
+                 "modifier-drag title 700 20 by -8 40; expect 0 80 1348 600");
+        stepsRow("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
+        stepsRow("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
+        stepsRow("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
+        stepsRow("a lower of the title bar, by the window manager's key where it has one",
+                 "click title 1040 10; lower title; expect 8 40 1348 600");
+    }
+
+    void raisesMovesAndLowers() { windowManagerActs(); }
+
+    void minimisesAndMaximises_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        stepsRow("a minimise of the title bar and the restore",
+                 "minimise title; expect minimised; restore; expect 8 40 1348 600");
+        stepsRow("a minimise of the body and the restore",
+                 "minimise body; expect minimised; restore; expect 8 40 1348 600");
+        stepsRow("a minimise with an open question and the restore",
+                 "click close button; expect question; minimise title; expect minimised; restore; expect 8 40 1348 600; "
+                 "expect question; key Escape; expect no question; expect 8 40 1348 600");
+        stepsRow("a maximise and un-maximise of the title bar",
+                 "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
+        stepsRow("a maximise and un-maximise of the body",
+                 "maximise body; expect 0 0 1366 744; unmaximise body; expect 8 40 1348 600");
+        stepsRow("a maximise by the window manager, a restore by the client's button",
+                 "maximise title; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
+    }
+
+    void minimisesAndMaximises() { windowManagerActs(); }
+
     // A question open when a game's start hides both windows to the tray,
     // answered there: the client still runs with its tray icon, sends no
     // exit report, and the tray menu's "显示大厅" brings the windows back.
@@ -324,7 +421,7 @@ private slots:
         QFETCH(QString, answer);
         clientClean = false;
         QVERIFY2(startClient(true), "the client did not start its services or log in");
-        QVERIFY2(waitUntil([&] { return trayIcon() != 0; }), "no tray icon");
+        QVERIFY2(waitUntil([&] { return trayIcon() != 0; }, 10000, lookMs), "no tray icon");
         QString problem;
         QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
         const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
@@ -333,16 +430,18 @@ private slots:
         QVERIFY(pause(400) && click(bodyRect.topLeft() + firstRowStartButton));
         // While the store is slow to answer, the question opens.
         QVERIFY(pause(300) && click(bodyRect.topLeft() + (removal ? firstRowDeleteButton : closeButton)));
-        QVERIFY2(waitUntil([&] { return questionShown(); }, 10000), "no question");
+        QVERIFY2(waitUntil([&] { return questionShown(); }, 10000, lookMs),
+                 qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(bodyRect)));
         QVERIFY2(waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startGame")) == startsBefore + 1; },
                            20000),
                  "the game did not start");
-        QVERIFY2(waitUntil([&] { return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable; }),
+        QVERIFY2(waitUntil([&] { return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable; },
+                           10000, lookMs),
                  "the windows did not go to the tray");
         QVERIFY2(questionShown(), "the question went with the windows");
         QVERIFY(server.clearFaults());
         QVERIFY(keys(answer));
-        QVERIFY2(waitUntil([&] { return !questionShown(); }), "the question was not answered");
+        QVERIFY2(waitUntil([&] { return !questionShown(); }, 10000, lookMs), "the question was not answered");
         // Had the answer ended the client, it would be gone by now.
         QVERIFY2(!client->waitForFinished(2000),
                  qPrintable(QStringLiteral("the answer ended the client with status %1").arg(client->exitCode())));
@@ -353,7 +452,7 @@ private slots:
             QVERIFY2(waitUntil([&] { return !QDir(clientDir->clientPath() + QStringLiteral("/VRGames/1001")).exists(); }),
                      "the confirmed removal did not remove the game");
         }
-        QVERIFY(pickTrayEntry(QStringLiteral("Down Return"))); // " 显示大厅 "
+        QVERIFY2(pickTrayEntry(0), "no tray menu"); // " 显示大厅 "
         QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
         client->kill();
         client->waitForFinished(10000);
@@ -384,18 +483,19 @@ private slots:
             storeWindowSettings(*clientDir, bodyRect);
             // An empty host part fails without a query leaving the machine.
             startClientOnX(*clientDir, *client, QStringLiteral(":8801"));
-            QVERIFY2(waitUntil([&] { return questionShown(); }, 60000), "no look-up failure shown");
+            QVERIFY2(waitUntil([&] { return questionShown(); }, 60000, lookMs), "no look-up failure shown");
             QVERIFY(clickQuestionButton(QPoint(340 + 45, 215 + 16))); // the one button, at the right
         } else {
             QVERIFY2(startClient(false), "the client did not start its services");
             QString problem;
             QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
             if (end == QLatin1String("tray")) {
-                QVERIFY2(waitUntil([&] { return trayIcon() != 0; }), "no tray icon");
-                QVERIFY(pickTrayEntry(QStringLiteral("Up Return"))); // " 退出大厅 ", the last entry
+                QVERIFY2(waitUntil([&] { return trayIcon() != 0; }, 10000, lookMs), "no tray icon");
+                QVERIFY2(pickTrayEntry(3), "no tray menu"); // " 退出大厅 "
             } else {
                 QVERIFY(click(bodyRect.topLeft() + closeButton));
-                QVERIFY2(waitUntil([&] { return questionShown(); }, 10000), "no question");
+                QVERIFY2(waitUntil([&] { return questionShown(); }, 10000, lookMs),
+                         qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(bodyRect)));
                 QVERIFY(clickQuestionButton(questionOkButton));
             }
         }
