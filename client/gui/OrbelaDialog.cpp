@@ -373,6 +373,16 @@ void OrbelaDialog::on_minBtn_clicked()
 {
     stashBody();
     setWindowState(windowState() | Qt::WindowMinimized);
+    minimiseOpenQuestion();
+}
+
+void OrbelaDialog::minimiseOpenQuestion()
+{
+    // Not every window manager takes a window's questions along when it
+    // minimises it; one left on the screen would be the client's only window.
+    QWidget *question = QApplication::activeModalWidget();
+    if (question && question->isVisible() && !(question->windowState() & Qt::WindowMinimized))
+        question->setWindowState(question->windowState() | Qt::WindowMinimized);
 }
 
 void OrbelaDialog::HideOrbela()
@@ -408,6 +418,8 @@ void OrbelaDialog::ShowOrbela()
 void OrbelaDialog::focusOpenQuestion()
 {
     if (QWidget *question = QApplication::activeModalWidget()) {
+        if (question->windowState() & Qt::WindowMinimized)
+            question->setWindowState(question->windowState() & ~Qt::WindowMinimized);
         if (question->isVisible())
             question->activateWindow();
     }
@@ -520,6 +532,7 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
             on_minBtn_clicked();
         } else {
             stashBody();
+            minimiseOpenQuestion();
         }
         return;
     }

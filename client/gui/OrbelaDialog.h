@@ -224,6 +224,7 @@ private:
     void markBodyMaximized();
     // An open question takes the keyboard again once the windows are back.
     void focusOpenQuestion();
+    void minimiseOpenQuestion();
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
     // Gives a body out of sight its rectangle back.

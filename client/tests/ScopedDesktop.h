@@ -157,6 +157,14 @@ inline WindowView windowView(quint32 id)
                       text.contains(QLatin1String("Map State: IsViewable"))};
 }
 
+// Whether a player sees the window: shown, and not minimised by a window
+// manager that keeps its minimised windows mapped (mutter does).
+inline bool inSight(quint32 id)
+{
+    return windowView(id).viewable
+           && !windowAtoms(id, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+}
+
 // The shown child windows of a window (the icons a tray panel holds).
 inline QVector<quint32> shownChildren(quint32 id)
 {
@@ -435,7 +443,8 @@ public:
                 }
                 tray.start(QStringLiteral("trayer"),
                            {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("percent"),
+                            QStringLiteral("--width"), QStringLiteral("100"),
                             QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
                             QStringLiteral("true"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true"),
                             QStringLiteral("--transparent"), QStringLiteral("false"), QStringLiteral("--tint"),

@@ -174,6 +174,8 @@ private slots:
 
     void pagesFollowAnEmptiedAndRestoredBody()
     {
+        // As the title bar empties it: its minimum width comes off first.
+        body()->setMinimumWidth(0);
         body()->resize(0, 0);
         QTRY_COMPARE(body()->page(1)->size(), QSize(0, 0));
         body()->resize(1300, 800);

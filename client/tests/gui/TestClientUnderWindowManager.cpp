@@ -149,7 +149,7 @@ private:
     bool questionShown() const
     {
         const quint32 id = question();
-        return id && desktop::windowView(id).viewable;
+        return id && desktop::inSight(id);
     }
 
     // The open question lies above the title bar and has the keyboard.
@@ -260,14 +260,13 @@ private:
             if (step.startsWith(QLatin1String("expect minimised"))) {
                 done = waitUntil(
                     [&] {
-                        return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable
-                               && !questionShown();
+                        return !desktop::inSight(titleBar) && !desktop::inSight(body) && !questionShown();
                     },
                     10000, lookMs);
                 QVERIFY2(done, qPrintable(QStringLiteral("%1: still shown: title bar %2, body %3, question %4")
                                               .arg(step)
-                                              .arg(desktop::windowView(titleBar).viewable)
-                                              .arg(desktop::windowView(body).viewable)
+                                              .arg(desktop::inSight(titleBar))
+                                              .arg(desktop::inSight(body))
                                               .arg(questionShown())
                                           + allowedActions()));
             } else if (step == QLatin1String("expect question")) {
