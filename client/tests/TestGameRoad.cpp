@@ -664,10 +664,12 @@ void TestGameRoad::packageFoundOnDisk()
     }
     QVERIFY2(info, "the game has a row");
     QCOMPARE(host.rows, QStringList{gameId});
+    // A reinstall starts in the failed unpacking's state: only a new failure counts.
+    QSignalSpy unpackFailed(info, &VRAppInfo::AppInstallFail);
     QVERIFY(waitUntil(
         [&]() {
             return info->downloadStatus == VRAppInfo::Installed || info->downloadStatus == VRAppInfo::DownloadFailed
-                   || info->downloadStatus == VRAppInfo::InstallFailed;
+                   || unpackFailed.count() > 0;
         },
         kWait));
     QTest::qWait(300); // the runner's own end report comes after the result
