@@ -313,13 +313,10 @@ void listItem::OnPicDownloadFinished(VRAppInfo *)
 
 void listItem::OnPackageChecking(VRAppInfo *)
 {
-    // Nothing to pause or start while the package is checked: the result
-    // decides (下载失败, or the unpacking).
+    // A package found on disk is checked as a finished download is: the row
+    // looks the same, with nothing to pause or start until the result.
     progressBar->show();
-    setBarStyle(true);
-    itemBtn->hide();
-    progressBar->setMaximum(0);
-    setStateText(QStringLiteral("校验中"));
+    setInstallingLook();
 }
 
 void listItem::OnAppInstalling(VRAppInfo *record)
