@@ -11,6 +11,7 @@
 
 class QTextCodec;
 class QObject;
+class QProcess;
 
 class PlatformServices
 {
@@ -34,6 +35,12 @@ public:
     virtual bool removeDirectoryTree(const QString &absolutePath, const QString &temporaryFolder) = 0;
     // Starts a program that outlives the client (the updater hand-over).
     virtual bool startDetachedProgram(const QString &program, const QStringList &arguments) = 0;
+    // A process object (no parent) for a child that must end with the client,
+    // however the client ends (the extractor; a game is no such child). On
+    // Linux the child is killed when the thread that started it ends, so the
+    // caller starts it on a thread that outlives it. Where the system offers
+    // no such tie here (Windows: a job object would), a plain QProcess.
+    virtual QProcess *newChildEndingWithClient() = 0;
 
     // File name of the download engine library inside the application folder.
     virtual QString downloadEngineFileName() const = 0;

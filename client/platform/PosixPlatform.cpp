@@ -14,12 +14,43 @@
 #include <QTextCodec>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace {
 const char kInstanceName[] = "Orbela.exe";
 const int kHandOverWaitMs = 1000;
+
+#ifdef __linux__
+// A child that the kernel kills (SIGKILL) when the thread that started it
+// ends, also when the client is killed: a kill -9 leaves no extractor writing.
+class ChildEndingWithClient : public QProcess
+{
+public:
+    ChildEndingWithClient()
+        : client(getpid())
+    {
+    }
+
+protected:
+    // In the child, between fork and exec: only async-signal-safe calls.
+    void setupChildProcess() override
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The client ended before the tie was made: nothing would end this child.
+        if (getppid() != client)
+            _exit(127);
+    }
+
+private:
+    const pid_t client;
+};
+#endif
 }
 
 PosixPlatform::PosixPlatform() = default;
@@ -176,6 +207,15 @@ bool PosixPlatform::startDetachedProgram(const QString &program, const QStringLi
     if (wine.isEmpty())
         return false;
     return QProcess::startDetached(wine, QStringList{program} + arguments);
+}
+
+QProcess *PosixPlatform::newChildEndingWithClient()
+{
+#ifdef __linux__
+    return new ChildEndingWithClient;
+#else
+    return new QProcess;
+#endif
 }
 
 QString PosixPlatform::downloadEngineFileName() const

@@ -82,6 +82,13 @@ bool WindowsPlatform::startDetachedProgram(const QString &program, const QString
     return QProcess::startDetached(program, arguments);
 }
 
+QProcess *WindowsPlatform::newChildEndingWithClient()
+{
+    // Not tied here: a job object with JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE would
+    // be the Windows way; the Qt client is not built for Windows on this machine.
+    return new QProcess;
+}
+
 QString WindowsPlatform::downloadEngineFileName() const
 {
     return QStringLiteral("xldl.dll");

@@ -21,6 +21,7 @@ public:
     bool isWindowsVersion62() const override;
     bool removeDirectoryTree(const QString &absolutePath, const QString &temporaryFolder) override;
     bool startDetachedProgram(const QString &program, const QStringList &arguments) override;
+    QProcess *newChildEndingWithClient() override;
     QString downloadEngineFileName() const override;
     QString extractorFileName() const override;
     QTextCodec *localCodec() const override;

@@ -15,10 +15,12 @@
 #include "tests/ClientDirectory.h"
 #include "tests/DownloadTestSupport.h"
 #include "tests/GatedExtractor.h"
+#include "tests/LogCapture.h"
 #include "tests/OpenFiles.h"
 #include "tests/StoreServer.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -223,6 +225,10 @@ private slots:
     void retryAfterFailure();
     void twoGamesResumeTheirOwnFiles();
     void reinstallAfterFailedUnpack();
+    void packageFoundOnDisk_data();
+    void packageFoundOnDisk();
+    void toolSwitchLeavesNoPartial_data();
+    void toolSwitchLeavesNoPartial();
     void uninstallByState_data();
     void uninstallByState();
     void downloadAfterRemovalDuringMd5Check_data();
@@ -466,12 +472,18 @@ void TestGameRoad::mobilePackages()
     QCOMPARE(storedState(gameId), int(VRAppInfo::Installed));
     QVERIFY(!QFileInfo::exists(settings.installPath + gameId));
 
-    // Already on disk: installed at once, no new row.
+    // Already on disk: checked as a finished download is, with a row that
+    // shows the check's result; nothing is downloaded.
     host.rows.clear();
+    server->clearLog();
+    LogCapture log;
     VRAppInfo *again = catalogueRecord(gameId);
     road->startDownload(again);
-    QCOMPARE(again->downloadStatus, int(VRAppInfo::Installed));
-    QVERIFY(host.rows.isEmpty());
+    QCOMPARE(host.rows, QStringList{gameId});
+    QVERIFY(waitForState(again, VRAppInfo::Installed));
+    QCOMPARE(LogCapture::count(QRegularExpression(QStringLiteral("md5_1 :"))), 1);
+    QVERIFY(server->requests(QUrl(again->serverAppSource).path()).isEmpty());
+    QCOMPARE(storedState(gameId), int(VRAppInfo::Installed));
 }
 
 void TestGameRoad::sizelessPackageSwitchesToHttp()
@@ -548,20 +560,235 @@ void TestGameRoad::twoGamesResumeTheirOwnFiles()
 
 void TestGameRoad::reinstallAfterFailedUnpack()
 {
-    // A package that fails to unpack, then is replaced by a good one and unpacked again.
-    const QString corrupt = server->filePath(QStringLiteral("/download/games/corrupt-game.zip"));
-    QVERIFY(QFile::copy(corrupt, getZipsDir() + QStringLiteral("1001.zip")));
-    VRAppInfo *info = catalogueRecord(QStringLiteral("1001"));
-    road->startDownload(info);
-    QVERIFY(waitForState(info, VRAppInfo::InstallFailed));
-    QTest::qWait(300);
-    QCOMPARE(info->downloadStatus, int(VRAppInfo::InstallFailed));
-    QFile::remove(getZipsDir() + QStringLiteral("1001.zip"));
+    // A right package whose unpacking fails (the extractor cannot start),
+    // then unpacked again by the row's reinstall once the extractor is back.
     QVERIFY(QFile::copy(server->filePath(QStringLiteral("/download/games/small-game.zip")),
                         getZipsDir() + QStringLiteral("1001.zip")));
+    const QString extractor = getToolsDir() + QStringLiteral("7z");
+    QVERIFY(QFile::remove(extractor));
+    {
+        QFile unusable(extractor);
+        QVERIFY(unusable.open(QIODevice::WriteOnly));
+        unusable.write("not a program\n");
+    }
+    VRAppInfo *info = catalogueRecord(QStringLiteral("1001"));
+    road->startDownload(info);
+    const bool failed = waitForState(info, VRAppInfo::InstallFailed);
+    QFile::remove(extractor);
+    QVERIFY(QFile::link(QStringLiteral("/usr/bin/7z"), extractor));
+    QVERIFY(failed);
+    QTest::qWait(300);
+    QCOMPARE(info->downloadStatus, int(VRAppInfo::InstallFailed));
+    QCOMPARE(storedState(QStringLiteral("1001")), int(VRAppInfo::InstallFailed));
+    LogCapture log;
     road->installGame(info);
     QVERIFY(waitForState(info, VRAppInfo::Installed));
+    QCOMPARE(LogCapture::count(QRegularExpression(QStringLiteral("Md5 varify pass"))), 1);
     QVERIFY(QFileInfo::exists(settings.installPath + QStringLiteral("1001/launch.sh")));
+}
+
+void TestGameRoad::packageFoundOnDisk_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("gameId");
+    // How the road comes to the package: "restart, stored 0" (the client ended
+    // after the package was complete, before its MD5 result), "restart, stored 2",
+    // "click" (the store's download link, no stored row) or "reinstall" (the
+    // row's 重新安装 after a failed unpacking).
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("right");
+    for (const char *tool : {"http", "thunder"}) {
+        const auto addRows = [tool](const char *gameId, const QStringList &ways) {
+            for (const QString &way : ways) {
+                for (const bool right : {true, false}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3, %4")
+                                                 .arg(QLatin1String(tool), QLatin1String(gameId), way,
+                                                      right ? QStringLiteral("right") : QStringLiteral("tampered"))))
+                        << QString::fromLatin1(tool) << QString::fromLatin1(gameId) << way << right;
+                }
+            }
+        };
+        addRows("1002", {QStringLiteral("restart, stored 0"), QStringLiteral("restart, stored 2"),
+                         QStringLiteral("click"), QStringLiteral("reinstall")});
+        // The mobile game's package in Apps/Android/<cnName>.apk.
+        addRows("1003", {QStringLiteral("restart, stored 0"), QStringLiteral("click")});
+    }
+}
+
+void TestGameRoad::packageFoundOnDisk()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, gameId);
+    QFETCH(QString, way);
+    QFETCH(bool, right);
+    settings.downloadTool = tool;
+    std::unique_ptr<VRAppInfo> catalogue(catalogueRecord(gameId));
+    const QString served = QUrl(catalogue->serverAppSource).path();
+    const QString package = GameRoad::packagePath(*catalogue);
+    // The tampered package is another good zip, which would unpack.
+    const QString source = server->filePath(right ? served : QStringLiteral("/download/games/small-game.zip"));
+    QVERIFY(!right || VarifyMD5::digestOfFile(source) == catalogue->md5);
+    QVERIFY(right || VarifyMD5::digestOfFile(source) != catalogue->md5);
+    QVERIFY(QDir().mkpath(QFileInfo(package).path()));
+    QVERIFY(QFile::copy(source, package));
+    const qint64 size = QFileInfo(package).size();
+    LogCapture log;
+    VRAppInfo *info = nullptr;
+    if (way == QLatin1String("click")) {
+        info = catalogue.release();
+        road->startDownload(info);
+    } else if (way == QLatin1String("reinstall")) {
+        catalogue->downloadStatus = VRAppInfo::InstallFailed;
+        catalogue->localSize = int(size / 1048576);
+        catalogue->localSource = package;
+        LocalDatabase database;
+        QVERIFY(database.open());
+        QVERIFY(database.saveGame(catalogue.get()));
+        database.close();
+        info = catalogue.release();
+        road->showRow(info);
+        road->installGame(info);
+    } else {
+        // As a kill left it: the row written when the download started (state
+        // 0, size unknown), or one in state 2.
+        catalogue->downloadStatus = way.endsWith(QLatin1Char('0')) ? VRAppInfo::Downloading : VRAppInfo::Downloaded;
+        catalogue->localSize = 0;
+        catalogue->localSource = package;
+        LocalDatabase database;
+        QVERIFY(database.open());
+        QVERIFY(database.saveGame(catalogue.get()));
+        const QList<VRAppInfo *> stored = database.loadGames();
+        database.close();
+        road->routeStoredGames(stored);
+        info = road->shownRecord(gameId);
+    }
+    QVERIFY2(info, "the game has a row");
+    QCOMPARE(host.rows, QStringList{gameId});
+    // A reinstall starts in the failed unpacking's state: only a new failure counts.
+    QSignalSpy unpackFailed(info, &VRAppInfo::AppInstallFail);
+    QVERIFY(waitUntil(
+        [&]() {
+            return info->downloadStatus == VRAppInfo::Installed || info->downloadStatus == VRAppInfo::DownloadFailed
+                   || unpackFailed.count() > 0;
+        },
+        kWait));
+    QTest::qWait(300); // the runner's own end report comes after the result
+    // The first line that holds the text, or -1.
+    const auto firstLine = [](const QString &text) {
+        const QStringList lines = LogCapture::lines();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).contains(text))
+                return i;
+        }
+        return -1;
+    };
+    const int checked = firstLine(QStringLiteral("md5_1 :"));
+    const int unpacking = firstLine(QStringLiteral("install path:"));
+    qInfo("%s: state %d, MD5 lines %d, unpackings %d", QTest::currentDataTag(), info->downloadStatus,
+          LogCapture::count(QRegularExpression(QStringLiteral("md5_1 :"))),
+          LogCapture::count(QRegularExpression(QStringLiteral("^install path:"))));
+    // Checked once, nothing downloaded.
+    QCOMPARE(LogCapture::count(QRegularExpression(QStringLiteral("md5_1 :"))), 1);
+    QVERIFY(server->requests(served).isEmpty());
+    const bool mobile = VRAppInfo::isMobilePlatform(info->platform);
+    LocalDatabase database;
+    QVERIFY(database.open());
+    std::unique_ptr<VRAppInfo> stored(database.loadGame(gameId));
+    database.close();
+    QVERIFY(stored);
+    if (right) {
+        QCOMPARE(info->downloadStatus, int(VRAppInfo::Installed));
+        QCOMPARE(stored->downloadStatus, int(VRAppInfo::Installed));
+        QCOMPARE(stored->localSize, int(size / 1048576));
+        if (mobile) {
+            QCOMPARE(unpacking, -1);
+            QVERIFY(QFileInfo::exists(package));
+        } else {
+            QVERIFY(checked >= 0 && unpacking > checked);
+            QVERIFY(QFileInfo(settings.installPath + gameId + QLatin1Char('/') + info->launcher).isExecutable());
+        }
+    } else {
+        // Never unpacked, never taken as the next download.
+        QCOMPARE(info->downloadStatus, int(VRAppInfo::DownloadFailed));
+        QCOMPARE(stored->downloadStatus, int(VRAppInfo::DownloadFailed));
+        QCOMPARE(unpacking, -1);
+        QVERIFY(!QFileInfo::exists(settings.installPath + gameId));
+        QVERIFY(!QFileInfo::exists(package));
+    }
+}
+
+void TestGameRoad::toolSwitchLeavesNoPartial_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    // What happens after the other tool took the download over: "installed"
+    // (then removed), "downloading" or "paused" (removed then).
+    QTest::addColumn<QString>("removedWhen");
+    for (const QString &from : {QStringLiteral("http"), QStringLiteral("thunder")}) {
+        const QString to = from == QLatin1String("http") ? QStringLiteral("thunder") : QStringLiteral("http");
+        for (const QString &when : {QStringLiteral("installed"), QStringLiteral("downloading"), QStringLiteral("paused")})
+            QTest::newRow(qPrintable(QStringLiteral("%1 to %2, removed %3").arg(from, to, when))) << from << to << when;
+    }
+}
+
+void TestGameRoad::toolSwitchLeavesNoPartial()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, removedWhen);
+    const QString engineFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/download/");
+    for (const QString &name : QDir(engineFolder).entryList({QStringLiteral("*.xltask")}, QDir::Files))
+        QVERIFY(QFile::remove(engineFolder + name));
+    const QString package = QStringLiteral("/download/games/large-game.zip");
+    QVERIFY(server->setFault(package, QStringLiteral("slow:300000")));
+    settings.downloadTool = from;
+    VRAppInfo *info = catalogueRecord(QStringLiteral("1002"));
+    QSignalSpy progress(info, &VRAppInfo::UpdateDownloadProgress);
+    road->startDownload(info);
+    QVERIFY(waitUntil([&]() { return progress.count() > 0 && progress.last().at(1).toLongLong() > 300000; }, kWait));
+    road->toggleDownload(info);
+    QCOMPARE(info->downloadStatus, int(VRAppInfo::Paused));
+    QTest::qWait(300);
+    const QString zip = getZipsDir() + QStringLiteral("1002.zip");
+    const QString fromPartial = zip + (from == QLatin1String("http") ? QStringLiteral(".tmp") : QStringLiteral(".xltd"));
+    QVERIFY(QFileInfo(fromPartial).size() > 0);
+
+    // The other tool chosen in 设置, then 继续下载.
+    settings.downloadTool = to;
+    if (removedWhen == QLatin1String("installed"))
+        QVERIFY(server->clearFaults());
+    progress.clear();
+    road->toggleDownload(info);
+    QCOMPARE(info->downloadStatus, int(VRAppInfo::Downloading));
+    // One partial per game: the first tool's is gone once the other took over.
+    QVERIFY(!QFileInfo::exists(fromPartial));
+    if (removedWhen == QLatin1String("installed")) {
+        QVERIFY(waitForState(info, VRAppInfo::Installed));
+    } else {
+        QVERIFY(waitUntil([&]() { return progress.count() > 0 && progress.last().at(1).toLongLong() > 0; }, kWait));
+        if (removedWhen == QLatin1String("paused")) {
+            road->toggleDownload(info);
+            QCOMPARE(info->downloadStatus, int(VRAppInfo::Paused));
+            QTest::qWait(300);
+        }
+    }
+    host.answer = 1;
+    road->confirmUninstall(info);
+    QCOMPARE(storedState(QStringLiteral("1002")), -1);
+    const QStringList leftInZips = QDir(getZipsDir()).entryList(QDir::Files);
+    const QStringList leftInEngine = QDir(engineFolder).entryList({QStringLiteral("*.xltask")}, QDir::Files);
+    QDomDocument list;
+    QFile listFile(DownloadManager::taskListPath());
+    QVERIFY(listFile.open(QIODevice::ReadOnly));
+    QVERIFY(list.setContent(&listFile));
+    const QDomElement items = list.documentElement().firstChildElement(QStringLiteral("items"));
+    qInfo("%s: zips/ %s, download/ %s, tasks listed %d", QTest::currentDataTag(),
+          qPrintable(leftInZips.join(QLatin1Char(' '))), qPrintable(leftInEngine.join(QLatin1Char(' '))),
+          items.childNodes().count());
+    QVERIFY2(leftInZips.filter(QRegularExpression(QStringLiteral("\\.(tmp|xltd)$"))).isEmpty(),
+             qPrintable(leftInZips.join(QLatin1Char(' '))));
+    QVERIFY2(leftInEngine.isEmpty(), qPrintable(leftInEngine.join(QLatin1Char(' '))));
+    QCOMPARE(items.childNodes().count(), 0);
 }
 
 void TestGameRoad::uninstallByState_data()

@@ -20,7 +20,7 @@ private slots:
         QTest::addColumn<bool>("package");
         QTest::addColumn<StoredGameStep>("step");
         QTest::newRow("downloading") << 0 << 0 << false << false << StoredGameStep::Download;
-        QTest::newRow("downloaded, package there") << 2 << 0 << false << true << StoredGameStep::Install;
+        QTest::newRow("downloaded, package there") << 2 << 0 << false << true << StoredGameStep::Verify;
         QTest::newRow("downloaded, package gone") << 2 << 0 << false << false << StoredGameStep::Download;
         QTest::newRow("paused, folder gone") << 1 << 0 << false << false << StoredGameStep::Forget;
         QTest::newRow("failed, folder gone") << 3 << 0 << false << false << StoredGameStep::Forget;

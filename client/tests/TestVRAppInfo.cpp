@@ -24,6 +24,7 @@ const Notifier kNotifiers[] = {
     {"AppDownloadFail", [](VRAppInfo &i) { i.notifyAppDownloadFail(); }},
     {"PicDownloadFinished", [](VRAppInfo &i) { i.notifyPicDownloadFinished(); }},
     {"AppInstalling", [](VRAppInfo &i) { i.notifyAppInstalling(); }},
+    {"PackageChecking", [](VRAppInfo &i) { i.notifyPackageChecking(); }},
     {"AppInstallFinished", [](VRAppInfo &i) { i.notifyAppInstallFinished(); }},
     {"AppInstallFail", [](VRAppInfo &i) { i.notifyAppInstallFail(); }},
     {"AppLaunchStart", [](VRAppInfo &i) { i.notifyAppLaunchStart(); }},
@@ -181,7 +182,7 @@ private slots:
             VRAppInfo info;
             info.downloadStatus = state;
             auto spies = spyOnEverySignal(info);
-            QCOMPARE(int(spies.size()), 14);
+            QCOMPARE(int(spies.size()), 15);
             notifier.notify(info);
             for (const auto &spy : spies) {
                 const bool expected = spy.first == notifier.signal;

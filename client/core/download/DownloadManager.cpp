@@ -224,8 +224,15 @@ int DownloadManager::StartHttpTask(const QUrl &url, const QString &name, const Q
 
     const bool listed = task != nullptr;
     if (task) {
+        const bool wasEngineTask = task->engine == 1;
         forgetEngineTask(task);
         task->engine = 0;
+        if (wasEngineTask) {
+            // One partial per game: the engine's goes (after its task, since
+            // the engine keeps a claimed target's files), this download starts anew.
+            deleteEngineTempFile(task);
+            SaveTasks();
+        }
     } else {
         task = newTask(url, name, folder, 0);
         SaveTasks();
@@ -612,6 +619,10 @@ int DownloadManager::StartXlTask(const QUrl &url, const QString &name, const QSt
         task->resumeOffset = 0;
         task->dropOnError = false;
         if (task->engine != 1) {
+            // One partial per game: the own downloader's goes, the engine starts anew.
+            task->answerTimer.stop();
+            task->file.close();
+            QFile::remove(tempPath(*task));
             task->engine = 1;
             SaveTasks();
         }
@@ -642,9 +653,46 @@ int DownloadManager::StartXlTask(const QUrl &url, const QString &name, const QSt
 
 void DownloadManager::deleteEngineTempFile(DownloadTask *task)
 {
-    const std::unique_ptr<XlTaskParams> params = engineTargetParams(task->name, task->dir);
-    const bool deleted = params && engine->DelTempFile(params.get());
+    const bool deleted = deleteEngineTempFile(task->name, task->dir);
     qDebug() << "Delete XL tmp File:" << deleted;
+}
+
+bool DownloadManager::deleteEngineTempFile(const QString &name, const QString &dir)
+{
+    const std::unique_ptr<XlTaskParams> params = engineTargetParams(name, dir);
+    return params && engine->DelTempFile(params.get());
+}
+
+void DownloadManager::DropTarget(const QString &name, const QString &dir)
+{
+    if (!delegate || !engine || !isPlainFileName(name) || climbsOut(dir))
+        return;
+    const QString folder = dir.isEmpty() ? getUserDataDir() : dir;
+    bool dropped = false;
+    for (DownloadTask *task : QList<DownloadTask *>(tasks)) {
+        if (task->name != name || !sameFolder(task->dir, folder))
+            continue;
+        if (task->engine == 1 && task->handle) {
+            auto handle = static_cast<XlTaskHandle>(task->handle);
+            engine->StopTask(handle);
+            engine->DeleteTask(handle);
+            task->handle = nullptr;
+        } else if (task->engine == 0) {
+            abandonReply(task);
+        }
+        task->file.close();
+        removeTask(task);
+        dropped = true;
+    }
+    if (dropped)
+        SaveTasks();
+    DownloadTask target;
+    target.name = name;
+    target.dir = folder;
+    QFile::remove(tempPath(target));
+    // After the engine's tasks are deleted: the engine keeps a claimed target's files.
+    if (!deleteEngineTempFile(name, folder) && QFileInfo::exists(targetPath(target) + QStringLiteral(".xltd")))
+        qWarning("the download engine's partial file of %s was not deleted", qUtf8Printable(targetPath(target)));
 }
 
 void DownloadManager::HandleXlError(DownloadTask *task, int code)

@@ -45,6 +45,10 @@ public:
     // address that is not http or https.
     int AddTask(const QUrl &url, const QString &name, const QString &dir, bool useEngine);
     void StopTask(int taskId, bool remove, bool deleteTemp);
+    // Forgets every download of dir/name, of either tool: its listed tasks are
+    // stopped and removed (the engine's deleted), then both tools' partial
+    // files go ("<target>.tmp", "<target>.xltd" and the engine's record).
+    void DropTarget(const QString &name, const QString &dir);
     void StopAllTasks(bool remove, bool deleteTemp);
     // Stops every task (keeping it listed) and releases the engine.
     void Shutdown();
@@ -95,6 +99,7 @@ private:
     void reportError(int taskId, const QString &message, int code);
     void reportErrorLater(int taskId, const QString &message, int code);
     void deleteEngineTempFile(DownloadTask *task);
+    bool deleteEngineTempFile(const QString &name, const QString &dir);
     void awaitAnswer(DownloadTask *task, bool headersIn);
     void answerTimedOut(DownloadTask *task);
     void endFailedAnswer(DownloadTask *task, QNetworkReply *reply, bool stillRunning, int code, QString message);

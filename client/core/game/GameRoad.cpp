@@ -180,13 +180,14 @@ void GameRoad::routeStoredGames(const QList<VRAppInfo *> &games)
     while (next > 0 && (next == games.size() || slice.elapsed() < kRouteSliceMs)) {
         VRAppInfo *game = games.at(--next);
         adopt(game);
-        const bool packageExists = QFileInfo::exists(pcPackagePath(game->gameId));
+        const QString package = packagePath(*game);
+        const bool packageExists = !package.isEmpty() && QFileInfo::exists(package);
         switch (stepForStoredGame(*game, isInstalled(game->gameId), packageExists)) {
         case StoredGameStep::Download:
             startDownload(game);
             break;
-        case StoredGameStep::Install:
-            // Shown while it unpacks, so a failure can be retried.
+        case StoredGameStep::Verify:
+            // Shown while it is checked and unpacked, so a failure can be retried.
             showRow(game);
             installGame(game);
             break;
@@ -244,18 +245,15 @@ void GameRoad::startDownload(VRAppInfo *info)
     // The package is always read from where it is downloaded to.
     info->localSource = package;
     if (QFileInfo::exists(package) && !stalePackages.contains(package)) {
-        sizeKnown.insert(info);
-        if (isMobilePackage(package)) {
-            info->downloadStatus = VRAppInfo::Installed;
-            info->notifyAppInstallFinished();
-            saveGame(info);
-        } else {
-            info->downloadStatus = VRAppInfo::Downloaded;
-            showRow(info);
-            info->notifyDownloadFinished();
-            saveGame(info);
-            installGame(info);
-        }
+        // Found on disk (a click, or a restart after the client ended before
+        // the check's result): checked as a finished download is, before
+        // anything unpacks it. Stored as 0 with its size until it passed, so
+        // an end during the check leads to a new check, never to an unpack.
+        takePackageSize(info);
+        putFirstOfGame(gameList, info, true);
+        storeGame(info);
+        showRow(info);
+        startMd5Check(info);
     } else {
         info->downloadTaskId = addPackageTask(info);
         putFirstOfGame(gameList, info, true);
@@ -311,7 +309,7 @@ void GameRoad::taskFinished(int taskId)
             stalePackages.remove(info->localSource);
             // The package itself tells its size: a resumed download may have
             // reported no progress with the whole file's total.
-            info->localSize = int(QFileInfo(info->localSource).size() / 1048576);
+            takePackageSize(info);
             saveGame(info);
             qDebug("[Mivo] VR Downloaded %d", taskId);
             startMd5Check(info);
@@ -326,8 +324,21 @@ void GameRoad::taskFinished(int taskId)
     }
 }
 
+void GameRoad::takePackageSize(VRAppInfo *info)
+{
+    info->localSize = int(QFileInfo(info->localSource).size() / 1048576);
+    sizeKnown.insert(info);
+}
+
 void GameRoad::startMd5Check(VRAppInfo *info)
 {
+    // One check per record at a time: the running one decides.
+    if (md5Checks.contains(info))
+        return;
+    // The result is taken for the records listed here only.
+    putFirstOfGame(gameList, info, true);
+    qDebug("[Mivo] md5 check of game %s: %s", qUtf8Printable(info->gameId), qUtf8Printable(info->localSource));
+    info->notifyPackageChecking();
     auto *job = new VarifyMD5(info->localSource, info);
     const Md5Check check{job->stopFlag(), info->localSource};
     md5Checks.insert(info, check);
@@ -405,11 +416,27 @@ void GameRoad::verified(const QString &md5, void *handle)
         saveGame(info);
     } else {
         info->notifyDownloadFinished();
-        installGame(info);
+        unpackGame(info);
     }
 }
 
 void GameRoad::installGame(VRAppInfo *info)
+{
+    // A reinstall or a stored state 2: the package on disk is checked again
+    // first, as a finished download is; only a package that passed is unpacked.
+    adopt(info);
+    const QString package = packagePath(*info);
+    if (package.isEmpty() || settings.installPath.isEmpty()) {
+        qInfo("[Mivo] no package or games folder for game %s", qUtf8Printable(info->gameId));
+        info->notifyAppInstallFail();
+        return;
+    }
+    info->localSource = package;
+    takePackageSize(info);
+    startMd5Check(info);
+}
+
+void GameRoad::unpackGame(VRAppInfo *info)
 {
     qDebug("[Mivo] now to install!");
     if (!VRAppInfo::isValidGameId(info->gameId) || settings.installPath.isEmpty()) {
@@ -421,10 +448,6 @@ void GameRoad::installGame(VRAppInfo *info)
     const QString folder = gameFolder(info->gameId);
     QDir().mkdir(folder);
     qDebug().noquote() << "install path:" << folder;
-    if (info->localSource.isEmpty())
-        info->localSource = packagePath(*info);
-    if (QFileInfo(info->localSource).size() > 0)
-        sizeKnown.insert(info);
     info->notifyAppInstalling();
     saveGame(info);
 
@@ -463,6 +486,11 @@ void GameRoad::unpacked(bool ok, VRAppInfo *info)
 
 void GameRoad::toggleDownload(VRAppInfo *info)
 {
+    if (md5Checks.contains(info)) {
+        // Its package is complete and being checked: nothing to pause or fetch.
+        qInfo("[Mivo] the package of game %s is being checked", qUtf8Printable(info->gameId));
+        return;
+    }
     if (info->downloadStatus == VRAppInfo::Downloading) {
         info->notifyDownloadPause();
         if (downloads && info->downloadTaskId != 0)
@@ -752,12 +780,17 @@ void GameRoad::uninstallGame(VRAppInfo *info)
         *check->stop = true;
     gameList.removeAll(info);
     sizeKnown.remove(info);
-    const int state = info->downloadStatus;
     const int task = info->downloadTaskId != 0 ? info->downloadTaskId : packageTasks.value(info);
-    // A download on its way, paused or failed leaves neither its task nor its partial file.
-    if (downloads && task != 0
-        && (state == VRAppInfo::Downloading || state == VRAppInfo::Paused || state == VRAppInfo::DownloadFailed))
-        downloads->StopTask(task, true, true);
+    if (downloads) {
+        // In every state, installed included, nothing of the package's
+        // download stays: no task of either tool, no partial file of either
+        // (also one a switch of the tool or an earlier run left).
+        if (task != 0)
+            downloads->StopTask(task, true, true);
+        const QString packageName = packageFileName(*info);
+        if (!packageName.isEmpty())
+            downloads->DropTarget(packageName, packageFolder(*info));
+    }
     packageTasks.remove(info);
     info->downloadTaskId = 0;
 

@@ -82,6 +82,8 @@ public:
     void taskError(int taskId, const QString &message, int code);
     void taskFinished(int taskId);
     void verified(const QString &md5, void *handle);
+    // Checks the package on disk (MD5, as a finished download), then unpacks
+    // it once it passed: the row's reinstall and a stored state 2.
     void installGame(VRAppInfo *info);
     void unpacked(bool ok, VRAppInfo *info);
     void toggleDownload(VRAppInfo *info);
@@ -119,7 +121,13 @@ private:
     // One slice of the game-state answer numbered answer, from the first game
     // number at or after fromKey; nothing once a newer answer came.
     void handOnGameStates(const QMap<int, QString> &states, int fromKey, quint32 answer);
+    // The MD5 check of the record's package; the record is listed in gameList
+    // so its result is taken. Every unpacking follows a passed check.
     void startMd5Check(VRAppInfo *info);
+    // Unpacks a package that has just passed its check.
+    void unpackGame(VRAppInfo *info);
+    // The package's size from the file, in whole MiB, known from now on.
+    void takePackageSize(VRAppInfo *info);
     // The MD5 job stopped by stopFlag has closed file (with a result or
     // stopped); a removal waiting for it runs now, then a download waiting for that.
     void md5CheckEnded(const std::shared_ptr<std::atomic_bool> &stopFlag, const QString &file);

@@ -11,8 +11,9 @@ StoredGameStep stepForStoredGame(const VRAppInfo &game, bool folderExists, bool 
     case VRAppInfo::Downloading:
         return StoredGameStep::Download;
     case VRAppInfo::Downloaded:
-        // Unpacking a package that is gone would "install" an empty game.
-        return packageExists ? StoredGameStep::Install : StoredGameStep::Download;
+        // Unpacking a package that is gone would "install" an empty game; one
+        // that is there is checked again before it is unpacked.
+        return packageExists ? StoredGameStep::Verify : StoredGameStep::Download;
     default:
         if (!VRAppInfo::isMobilePlatform(game.platform) && !folderExists)
             return StoredGameStep::Forget;

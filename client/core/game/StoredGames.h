@@ -9,7 +9,7 @@ class VRAppInfo;
 
 enum class StoredGameStep {
     Download, // (again): the download was running, or its package is gone
-    Install,  // downloaded and still on disk: unpack it
+    Verify,   // downloaded and still on disk: check it again (MD5), then unpack it
     Forget,   // a PC game whose folder is gone
     ShowRow,  // keep it in the local games manager
 };

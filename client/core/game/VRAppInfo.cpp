@@ -116,6 +116,11 @@ void VRAppInfo::notifyPicDownloadFinished()
     emit PicDownloadFinished(this);
 }
 
+void VRAppInfo::notifyPackageChecking()
+{
+    emit PackageChecking(this);
+}
+
 void VRAppInfo::notifyAppInstalling()
 {
     emit AppInstalling(this);

@@ -69,6 +69,7 @@ public:
     void notifyDownloadFinished();
     void notifyAppDownloadFail();
     void notifyPicDownloadFinished();
+    void notifyPackageChecking();
     void notifyAppInstalling();
     void notifyAppInstallFinished();
     void notifyAppInstallFail();
@@ -112,4 +113,6 @@ signals:
     void AppLaunchFail(VRAppInfo *info);
     void AppUninstallFinished(VRAppInfo *info);
     void AppNeedUpdate(VRAppInfo *info);
+    // The package's MD5 check has started; its state is unchanged until the result.
+    void PackageChecking(VRAppInfo *info);
 };

@@ -27,7 +27,9 @@ public:
     MyThread(QObject *parent, VRAppInfo *info, const QString &program, QStringList arguments,
              Purpose purpose = Unpack);
 
-    // Runs on the runner's thread; the process object never leaves it.
+    // Runs on the runner's thread; the process object never leaves it. An
+    // extractor (Unpack) is tied to the client through the platform seam and
+    // dies with it; a game (Launch) is not.
     void runProcess(const QString &program, QStringList arguments);
     // How long an unpacking may take before it counts as failed; a launch
     // waits for its game without limit.

@@ -215,6 +215,7 @@ void listItem::connectSignals()
     connect(info, &VRAppInfo::AppLaunchFinished, this, &listItem::OnAppLaunchFinished);
     connect(info, &VRAppInfo::AppUninstallFinished, this, &listItem::OnAppUninstallFinished);
     connect(info, &VRAppInfo::AppNeedUpdate, this, &listItem::OnAppNeedUpdate);
+    connect(info, &VRAppInfo::PackageChecking, this, &listItem::OnPackageChecking);
     if (OrbelaDialog *window = OrbelaDialog::instance()) {
         connect(window, &OrbelaDialog::sendGameNeed2Update, this, &listItem::setUpdateBtn);
         connect(window, &OrbelaDialog::sendGameNeed2Buy, this, &listItem::setBuyBtn);
@@ -310,6 +311,14 @@ void listItem::OnPicDownloadFinished(VRAppInfo *)
     setPicture();
 }
 
+void listItem::OnPackageChecking(VRAppInfo *)
+{
+    // A package found on disk is checked as a finished download is: the row
+    // looks the same, with nothing to pause or start until the result.
+    progressBar->show();
+    setInstallingLook();
+}
+
 void listItem::OnAppInstalling(VRAppInfo *record)
 {
     record->downloadStatus = VRAppInfo::Installing;
@@ -389,9 +398,10 @@ void listItem::OnItemBtnClick()
         window->launchGame(info);
         break;
     case VRAppInfo::InstallFailed:
-        window->installGame(info);
+        // Checked again before it is unpacked: the check shows itself.
         progressBar->show();
         setInstallingLook();
+        window->installGame(info);
         break;
     default:
         break;

@@ -45,6 +45,7 @@ public slots:
     void OnDownloadFinished(VRAppInfo *info);
     void OnAppDownloadFail(VRAppInfo *info);
     void OnPicDownloadFinished(VRAppInfo *info);
+    void OnPackageChecking(VRAppInfo *info);
     void OnAppInstalling(VRAppInfo *info);
     void OnAppInstallFinished(VRAppInfo *info);
     void OnAppInstallFail(VRAppInfo *info);

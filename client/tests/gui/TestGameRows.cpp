@@ -116,6 +116,11 @@ void TestGameRows::lookBySignal_data()
                            << "游戏大小：512MB";
     QTest::newRow("downloaded") << 0 << entry(&VRAppInfo::notifyDownloadFinished) << 2 << "安装中" << "暂停下载"
                                 << false << "游戏大小：512MB";
+    // A package found on disk (state 0), or one reinstalled (state 6), is checked: nothing to click meanwhile.
+    QTest::newRow("checking a package") << 0 << entry(&VRAppInfo::notifyPackageChecking) << 0 << "安装中" << "暂停下载"
+                                        << false << "游戏大小：512MB";
+    QTest::newRow("checking a reinstall") << 6 << entry(&VRAppInfo::notifyPackageChecking) << 6 << "安装中"
+                                          << "重新安装" << false << "游戏大小：512MB";
     QTest::newRow("download failed") << 0 << entry(&VRAppInfo::notifyAppDownloadFail) << 3 << "下载失败" << "重新下载"
                                      << true << "游戏大小：512.00MB";
     QTest::newRow("installed") << 2 << entry(&VRAppInfo::notifyAppInstallFinished) << 5 << "" << "开始游戏" << true

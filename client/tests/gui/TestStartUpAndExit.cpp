@@ -324,6 +324,8 @@ private slots:
             game.cnName = QStringLiteral("游戏") + stored.first;
             game.downloadStatus = stored.second;
             game.localSize = 1;
+            // The (empty) package's own digest: it passes the check made before an unpacking.
+            game.md5 = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
             QVERIFY(database.saveGame(&game));
             QFile package(pcPackagePath(game.gameId));
             QVERIFY(package.open(QIODevice::WriteOnly));
