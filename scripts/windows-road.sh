@@ -8,7 +8,8 @@
 #                              (ORBELA_WINDOWS_ARCH=i686|x86_64 set beforehand forces a road)
 #   windows_road_env ARCH      exports the road's WINEARCH, WINELOADER, WINESERVER,
 #                              ORBELA_WINE_TEMPLATE, ORBELA_MINGW_TRIPLE, ORBELA_MINGW_TOOLCHAIN
-#                              and puts the wine shims first on PATH
+#                              and puts the wine shims first on PATH; the template
+#                              may lie in the machine's cache, which only root writes
 #   windows_road_of_tree DIR   the ARCH a configured mingw tree was built for
 #   windows_setup_read FILE    sets windows_state, windows_arch, windows_why from setup's record
 #   windows_status_read FILE   the same, and then, beside it, build.sh's record of the Windows
@@ -89,7 +90,12 @@ windows_road_env() {
   local wine_version
   wine_version=$(dpkg-query -W -f='${Version}' wine 2>/dev/null || echo unknown)
   export ORBELA_MINGW_TOOLCHAIN
-  export ORBELA_WINE_TEMPLATE=$ORBELA_CACHE/wine-$wine_version-$WINEARCH-r$orbela_wine_template_revision
+  # This user's template, else the machine cache's (read only, copied from).
+  local template=wine-$wine_version-$WINEARCH-r$orbela_wine_template_revision
+  export ORBELA_WINE_TEMPLATE=$ORBELA_CACHE/$template
+  if [ ! -d "$ORBELA_WINE_TEMPLATE" ] && [ -d "$ORBELA_SHARED_CACHE/$template" ]; then
+    ORBELA_WINE_TEMPLATE=$ORBELA_SHARED_CACHE/$template
+  fi
   # Debian's "wine" and "wineboot" pick the 32-bit loader whenever its file
   # exists, and its "wineserver" the 64-bit server; the shims always start the
   # road's loader (WINELOADER) and server (WINESERVER, which the loader also

@@ -13,7 +13,7 @@ trap 'status=$?; echo "wizard-test: \"$BASH_COMMAND\" ended with $status (${BASH
 script=${1:?usage: wizard-test.sh SCRIPT}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-: "${ORBELA_CACHE:=/var/cache/orbela}" "${WIN_BIN:?}" "${WORK:?}"
+: "${WIN_BIN:?}" "${WORK:?}"  # ORBELA_CACHE, when unset: scripts/env.sh chooses
 export ORBELA_CACHE WIN_BIN WORK
 
 . "$root/scripts/standin.sh"
