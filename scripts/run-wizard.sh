@@ -36,7 +36,7 @@ if [ ! -d "$WINEPREFIX" ]; then
   # Made beside and renamed when complete: two starts at once never share a half-made prefix.
   mkdir -p "$ORBELA_CACHE"
   staging=$(mktemp -d "$WINEPREFIX.XXXXXX")
-  cp -a "$template/." "$staging"
+  windows_copy_template "$template" "$staging"
   # A window to look at: the X11 driver instead of the tests' null driver.
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\n"Graphics"="x11"\n' > "$staging/drive_c/x11.reg"
   WINEPREFIX=$staging wine regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1

@@ -18,7 +18,9 @@ fail() {
 [ -d "$shared/ccache" ] || fail "root's cache $shared does not exist (root runs ./scripts/setup.sh first)"
 work=$(mktemp -d /tmp/orbela-another-user.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-git clone -q --no-hardlinks "$source" "$work/clone"
+# The clone is made by the caller (git refuses to read another user's
+# repository) and handed over.
+git -c safe.directory='*' clone -q --no-hardlinks "$source" "$work/clone"
 mkdir "$work/home"
 as_user=()
 if [ "$(id -u)" = 0 ]; then
