@@ -18,8 +18,9 @@ class TestClientSandbox : public QObject
     Q_OBJECT
 
 private:
-    // The user other than root: when the tests run as root, "nobody" with a
-    // home folder of its own; otherwise the user running them.
+    // The user other than root that the tests switch to when they run as
+    // root (with a home folder of its own); otherwise the player is the user
+    // running them.
     static const char *playerAccount() { return "nobody"; }
 
     StoreServer server;
@@ -133,12 +134,10 @@ private:
         return QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/user").arg(pid));
     }
 
-    // The client folder, its runtime folder and a home folder, all the
+    // The client folder, its runtime folder and its home folder, all the
     // player's: the copies are root's private temporary folders.
-    static bool handToPlayer(const ClientDirectory &dir, const QString &home)
+    static bool handToPlayer(const ClientDirectory &dir)
     {
-        if (!QDir().mkpath(home))
-            return false;
         if (!platform().runsAsSuperUser())
             return true;
         int status = -1;
@@ -201,7 +200,8 @@ private slots:
         QVERIFY(dir.isReady());
         storeWindowSettings(dir, bodyRect);
         const QString home = QFileInfo(dir.clientPath()).absolutePath() + QStringLiteral("/home");
-        QVERIFY(handToPlayer(dir, home));
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(!player || handToPlayer(dir));
 
         QProcess client;
         dir.prepare(client);
@@ -227,7 +227,10 @@ private slots:
         const QByteArray switchedOff = "the page engine's sandbox is switched off";
         if (player) {
             for (qint64 pid : pages) {
-                QCOMPARE(seccompMode(pid), QStringLiteral("2"));
+                QVERIFY2(seccompMode(pid) == QLatin1String("2"),
+                         qPrintable(QStringLiteral("renderer %1 runs without its system-call filter (Seccomp: %2)")
+                                        .arg(pid)
+                                        .arg(seccompMode(pid))));
                 QVERIFY(!userNamespace(pid).isEmpty());
                 QVERIFY2(userNamespace(pid) != userNamespace(client.processId()),
                          qPrintable(QStringLiteral("renderer %1 shares the client's user namespace").arg(pid)));
