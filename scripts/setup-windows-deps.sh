@@ -126,7 +126,8 @@ dep_dir() {
 # is cached for every target or can be fetched (then unpacked into
 # $work/<package>/src). A version that could not be fetched is remembered in
 # $unavailable ("<package>=<version> <what apt-get source or dpkg-source said>")
-# and not tried again (nor one the machine's cache remembers); the failure names each version with that reason.
+# and not tried again (nor is one the machine's cache remembers); the failure
+# names each version with that reason.
 pick() {
   local v plain dir=$work/$1 t all out reason reasons=""
   picked=

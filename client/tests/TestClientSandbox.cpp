@@ -99,7 +99,8 @@ private:
 
     // The renderers: the engine forks them from its zygote without exec, so
     // they carry the zygote's command line. They are the leaves below the
-    // zygote for pages (the other one runs with "--no-zygote-sandbox").
+    // zygote for pages (the other one runs with "--no-zygote-sandbox"), or,
+    // started without a zygote, say "--type=renderer".
     static QList<qint64> renderers(const QMap<qint64, EngineProcess> &engine)
     {
         QSet<qint64> parents;
@@ -110,8 +111,9 @@ private:
             qint64 top = entry.key();
             while (engine.contains(engine.value(top).parent))
                 top = engine.value(top).parent;
-            if (top != entry.key() && !parents.contains(entry.key())
-                && !engine.value(top).commandLine.contains(QStringLiteral("--no-zygote-sandbox")))
+            const bool forkedForPages = top != entry.key() && !parents.contains(entry.key())
+                                        && !engine.value(top).commandLine.contains(QStringLiteral("--no-zygote-sandbox"));
+            if (forkedForPages || entry.value().commandLine.contains(QStringLiteral("--type=renderer")))
                 found << entry.key();
         }
         return found;
