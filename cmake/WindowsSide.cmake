@@ -4,12 +4,14 @@ if(DEFINED ENV{ORBELA_CACHE})
 else()
   set(ORBELA_CACHE_DEFAULT /var/cache/orbela)
 endif()
-set(ORBELA_CACHE ${ORBELA_CACHE_DEFAULT} CACHE PATH "machine cache (deps, Wine template)")
+set(ORBELA_CACHE ${ORBELA_CACHE_DEFAULT} CACHE PATH "cache of the Windows side (deps, Wine template; scripts/env.sh)")
 # The target, from the toolchain file; kept in the cache so scripts can tell a
 # tree's road (scripts/windows-road.sh).
 set(ORBELA_WINDOWS_ARCH ${ORBELA_WINDOWS_ARCH} CACHE INTERNAL "Windows target of this tree")
-set(ORBELA_WINDOWS_DEPS ${ORBELA_CACHE}/deps/windows-deps-${ORBELA_WINDOWS_ARCH}.cmake CACHE FILEPATH
-    "paths of the cached mingw dependencies (written by scripts/setup-windows-deps.sh)")
+# The paths of the cached mingw dependencies (written by
+# scripts/setup-windows-deps.sh); they follow ORBELA_CACHE, which differs per
+# user when the machine's cache is not writable.
+set(ORBELA_WINDOWS_DEPS ${ORBELA_CACHE}/deps/windows-deps-${ORBELA_WINDOWS_ARCH}.cmake)
 if(NOT EXISTS ${ORBELA_WINDOWS_DEPS})
   message(FATAL_ERROR "${ORBELA_WINDOWS_DEPS} is missing: run scripts/setup.sh")
 endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the native tree (build/) and, where setup could set the
 # Windows side up, the mingw trees (build/windows/, see build-windows.sh).
+#   build.sh [TARGET...]   only these targets of the native tree, and no mingw tree
 # A failing Windows build is recorded with its first error in
 # build/windows-build.txt (read by windows_status_read and CTest's join of the
 # Windows tests), so test.sh still runs the native tests and then fails with it.
@@ -10,9 +11,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/windows-road.sh"
 cd "$root"
 build_record=build/windows-build.txt
-rm -f "$build_record"
+# Named targets leave the record of the last whole build as it is.
+[ $# -gt 0 ] || rm -f "$build_record"
 
 cmake -S . -B build -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+if [ $# -gt 0 ]; then
+  exec cmake --build build -j "$jobs" --target "$@"
+fi
 cmake --build build -j "$jobs"
 
 windows_status_read build/windows-road.txt

@@ -8,13 +8,33 @@ case "$(locale charmap 2>/dev/null)" in
   UTF-8) ;;
   *) export LC_ALL=C.UTF-8 LANG=C.UTF-8 ;;
 esac
-: "${ORBELA_CACHE:=/var/cache/orbela}"
+# The cache kept between runs (ccache, the Windows dependencies, Wine prefixes)
+# is the machine's, ORBELA_SHARED_CACHE, where the caller may write there (root).
+# Anyone else writes a cache of their own and still reads the Windows
+# dependencies and Wine templates the machine's cache holds.
+: "${ORBELA_SHARED_CACHE:=/var/cache/orbela}"
+export ORBELA_SHARED_CACHE
+# Whether this user may write the folder, or make it where it is missing.
+orbela_may_write() {
+  local dir=$1
+  while [ ! -e "$dir" ]; do dir=$(dirname "$dir"); done
+  [ -d "$dir" ] && [ -w "$dir" ] && [ -x "$dir" ]
+}
+if [ -z "${ORBELA_CACHE:-}" ]; then
+  ORBELA_CACHE=$ORBELA_SHARED_CACHE
+  for orbela_dir in "$ORBELA_SHARED_CACHE" "$ORBELA_SHARED_CACHE/ccache" "$ORBELA_SHARED_CACHE/deps"; do
+    if ! orbela_may_write "$orbela_dir"; then
+      ORBELA_CACHE=${XDG_CACHE_HOME:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache}/orbela
+      break
+    fi
+  done
+  unset orbela_dir
+fi
 export ORBELA_CACHE
 export CCACHE_DIR="${CCACHE_DIR:-$ORBELA_CACHE/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths inside the clone are hashed relative to it, so clones share cache hits.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
-export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_QUICK_BACKEND=software
 jobs=$(nproc 2>/dev/null || echo 2)
 

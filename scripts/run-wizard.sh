@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts one of the wizards (Installation, Update, Uninstall) under Wine in a
-# prefix of its own that lives beside the machine cache, so what one wizard
-# registers (the uninstall entry, shortcuts) is there for the next one.
+# prefix of its own that lives in the user's cache (scripts/env.sh), so what one
+# wizard registers (the uninstall entry, shortcuts) is there for the next one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/env.sh"
@@ -28,13 +28,15 @@ fi
 windows_road_env "$(windows_road_of_tree "$root/build/windows")"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 template=$ORBELA_WINE_TEMPLATE
-# Named after the template, so a new template revision gives a new prefix.
-export WINEPREFIX="$template-run"
+# Named after the template, so a new template revision gives a new prefix; in
+# this user's cache, as the template may be the machine's.
+export WINEPREFIX="$ORBELA_CACHE/${template##*/}-run"
 if [ ! -d "$WINEPREFIX" ]; then
   [ -d "$template" ] || "$root/scripts/setup-windows-deps.sh"
   # Made beside and renamed when complete: two starts at once never share a half-made prefix.
+  mkdir -p "$ORBELA_CACHE"
   staging=$(mktemp -d "$WINEPREFIX.XXXXXX")
-  cp -a "$template/." "$staging"
+  windows_copy_template "$template" "$staging"
   # A window to look at: the X11 driver instead of the tests' null driver.
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\n"Graphics"="x11"\n' > "$staging/drive_c/x11.reg"
   WINEPREFIX=$staging wine regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1

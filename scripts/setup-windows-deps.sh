@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows side's dependencies from Debian's source packages and
 # prepares the Wine template prefix of the Windows road (scripts/windows-road.sh).
-# Everything lands in the machine cache, keyed by version and target, and is
-# built only when missing:
+# Everything lands in the cache (scripts/env.sh), keyed by version and target,
+# and is built only when missing; what the machine's cache holds is used from
+# there when this user may only read it:
 #   $ORBELA_CACHE/deps/curl-<ver>-<target>     include/, lib/libcurl.a (static, http only)
 #   $ORBELA_CACHE/deps/minizip-<ver>-<target>  include/minizip/*.h, lib/libminizip.a
 #   $ORBELA_CACHE/deps/7zip-<ver>-<target>     bin/7zr.exe, bin/7za.exe
@@ -16,15 +17,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 windows_road_choose
 windows_road_env "$ORBELA_WINDOWS_ARCH"
 deps=$ORBELA_CACHE/deps
+shared_deps=$ORBELA_SHARED_CACHE/deps
 jobs=$(nproc 2>/dev/null || echo 2)
 export CCACHE_DIR=${CCACHE_DIR:-$ORBELA_CACHE/ccache}
 targets=("$ORBELA_WINDOWS_ARCH")
 [ "$ORBELA_WINDOWS_ARCH" = i686 ] || targets+=(i686)
-mkdir -p "$deps"
-
-# One setup at a time per machine: worktrees share the cache.
-exec 9>"$deps/.lock"
-flock 9
 
 # fail WHAT: the one-line reason, last on standard error.
 fail() {
@@ -38,14 +35,37 @@ have_src_entry() {
 
 record_of() { echo "$deps/windows-deps-$1.cmake"; }
 
-recorded_dirs_present() {  # <target>
-  local record d
-  record=$(record_of "$1")
-  [ -f "$record" ] || return 1
-  for d in $(sed -n 's/^set(ORBELA_[A-Z0-9]*_DIR "\(.*\)")$/\1/p' "$record"); do
+recorded_dirs_present() {  # <record>
+  local d
+  [ -f "$1" ] || return 1
+  for d in $(sed -n 's/^set(ORBELA_[A-Z0-9]*_DIR "\(.*\)")$/\1/p' "$1"); do
     [ -d "$d" ] || return 1
   done
 }
+
+all_recorded() {  # <deps folder>
+  local t
+  for t in "${targets[@]}"; do recorded_dirs_present "$1/windows-deps-$t.cmake" || return 1; done
+}
+
+# Warm path without a source entry (a restored cache): trust the records, this
+# user's or, copied into this user's cache, those of the machine's cache. Taken
+# before the lock, which only a user who may write the cache can take.
+warm_without_sources() {
+  have_src_entry && return 1
+  [ -d "$ORBELA_WINE_TEMPLATE" ] || return 1
+  all_recorded "$deps" && return 0
+  [ "$shared_deps" != "$deps" ] && all_recorded "$shared_deps" || return 1
+  local t
+  mkdir -p "$deps"
+  for t in "${targets[@]}"; do cp "$shared_deps/windows-deps-$t.cmake" "$(record_of "$t")"; done
+}
+warm_without_sources && exit 0
+
+mkdir -p "$deps"
+# One setup at a time per cache: worktrees share it.
+exec 9>"$deps/.lock"
+flock 9
 
 # Caches made before the targets had names of their own hold i686 builds and
 # a win32 template: they are taken over, not built again.
@@ -62,19 +82,10 @@ adopt_unnamed_caches() {
   fi
 }
 adopt_unnamed_caches
-
-all_recorded() {
-  local t
-  for t in "${targets[@]}"; do recorded_dirs_present "$t" || return 1; done
-}
-
-# Warm path without a source entry (a restored cache): trust the records.
-if ! have_src_entry && all_recorded && [ -d "$ORBELA_WINE_TEMPLATE" ]; then
-  exit 0
-fi
+warm_without_sources && exit 0
 
 if ! have_src_entry; then
-  [ "$(id -u)" = 0 ] || fail "no deb-src entry and not root"
+  [ "$(id -u)" = 0 ] || fail "the Windows dependencies are built from source packages and apt has no deb-src entry; as root, run: sed 's/^Types: deb\$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/debian-src.sources && apt-get update"
   src=/etc/apt/sources.list.d/debian.sources
   [ -f "$src" ] || fail "$src not found; add a deb-src entry"
   sed 's/^Types: deb$/Types: deb-src/' "$src" > /etc/apt/sources.list.d/debian-src.sources
@@ -104,21 +115,29 @@ first_lines() {
   awk 'NF { printf "%s%s", (n++ ? " / " : ""), $0 } n == 3 { exit } END { if (!n) printf "it printed nothing" }' "$1"
 }
 
+# dep_dir <cache name> <version> <target>: the build this user made, else the
+# machine cache's, else where this user's is to be built.
+dep_dir() {
+  local name=$1-$2-$3
+  if [ ! -d "$deps/$name" ] && [ -d "$shared_deps/$name" ]; then echo "$shared_deps/$name"; else echo "$deps/$name"; fi
+}
+
 # pick <source package> <cache name>: sets $picked to the newest version that
 # is cached for every target or can be fetched (then unpacked into
 # $work/<package>/src). A version that could not be fetched is remembered in
 # $unavailable ("<package>=<version> <what apt-get source or dpkg-source said>")
-# and not tried again; the failure names each version with that reason.
+# and not tried again (nor is one the machine's cache remembers); the failure
+# names each version with that reason.
 pick() {
   local v plain dir=$work/$1 t all out reason reasons=""
   picked=
   for v in $(src_versions "$1"); do
     plain=${v#*:}
     all=1
-    for t in "${targets[@]}"; do [ -d "$deps/$2-$plain-$t" ] || all=0; done
+    for t in "${targets[@]}"; do [ -d "$(dep_dir "$2" "$plain" "$t")" ] || all=0; done
     if [ "$all" = 1 ]; then picked=$plain; return 0; fi
-    reason=$(awk -v key="$1=$v" '$1 == key { $1 = ""; sub(/^ /, ""); print (length($0) ? $0 : "failed before"); exit }' \
-      "$unavailable" 2>/dev/null || true)
+    reason=$(cat "$unavailable" "$shared_deps/unavailable-sources" 2>/dev/null |
+      awk -v key="$1=$v" '$1 == key { $1 = ""; sub(/^ /, ""); print (length($0) ? $0 : "failed before"); exit }' || true)
     if [ -n "$reason" ]; then
       reasons="${reasons:+$reasons; }$v: $reason"
       continue
@@ -204,7 +223,7 @@ start() {  # <final dir> <builder> [arguments]
 build_for_targets() {
   local t
   for t in "${targets[@]}"; do
-    [ -d "$deps/$1-$3-$t" ] || start "$deps/$1-$3-$t" "$2" "$t"
+    [ -d "$(dep_dir "$1" "$3" "$t")" ] || start "$deps/$1-$3-$t" "$2" "$t"
   done
 }
 pick zlib minizip; minizip_version=$picked
@@ -232,9 +251,9 @@ for t in "${targets[@]}"; do
   record=$(record_of "$t")
   cat > "$record.tmp" <<EOF
 # Written by scripts/setup-windows-deps.sh: the cached mingw dependencies ($t).
-set(ORBELA_MINIZIP_DIR "$deps/minizip-$minizip_version-$t")
-set(ORBELA_CURL_DIR "$deps/curl-$curl_version-$t")
-set(ORBELA_7ZIP_DIR "$deps/7zip-$sevenzip_version-$t")
+set(ORBELA_MINIZIP_DIR "$(dep_dir minizip "$minizip_version" "$t")")
+set(ORBELA_CURL_DIR "$(dep_dir curl "$curl_version" "$t")")
+set(ORBELA_7ZIP_DIR "$(dep_dir 7zip "$sevenzip_version" "$t")")
 EOF
   mv "$record.tmp" "$record"
 done

@@ -45,17 +45,20 @@ missing_of() {  # package...: sets $missing to those not installed
 install_packages() {  # package...
   missing_of "$@"
   [ ${#missing[@]} -gt 0 ] || return 0
-  echo "setup: installing ${missing[*]}"
   if [ "$(id -u)" != 0 ]; then
-    echo "setup: packages are missing and this is not root; install them first: ${missing[*]}" >&2
+    echo "setup: packages are missing; as root, run: apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
     return 1
   fi
+  echo "setup: installing ${missing[*]}"
   apt-get update -qq || return 1
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
 install_packages "${native_packages[@]}"
 mkdir -p "$ORBELA_CACHE/ccache"
+if [ "$ORBELA_CACHE" != "$ORBELA_SHARED_CACHE" ]; then
+  echo "setup: $ORBELA_SHARED_CACHE is not writable here; the cache is $ORBELA_CACHE (what $ORBELA_SHARED_CACHE holds for the Windows side is read from there)"
+fi
 
 status_file=$root/build/windows-road.txt
 mkdir -p "$root/build"
@@ -83,7 +86,7 @@ set_up_windows() {
   if [ "$arch" = i686 ]; then
     road_packages=("${i686_road_packages[@]}")
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
-      [ "$(id -u)" = 0 ] || { why="the i386 architecture is not enabled (dpkg --add-architecture i386 as root)"; return 1; }
+      [ "$(id -u)" = 0 ] || { why="the i386 architecture is not enabled; as root, run: dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends wine32:i386"; return 1; }
       dpkg --add-architecture i386
     fi
   else
@@ -110,7 +113,7 @@ set_up_windows() {
       localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 2>"$log" ||
         { cat "$log" >&2; why="making the zh_CN.UTF-8 locale failed: $(tail -n 1 "$log")"; rm -f "$log"; return 1; }
     else
-      echo "setup: the zh_CN.UTF-8 locale is missing (localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 as root)" >&2
+      echo "setup: the zh_CN.UTF-8 locale is missing (the Chinese wizard tests need it); as root, run: localedef -i zh_CN -f UTF-8 zh_CN.UTF-8" >&2
     fi
   fi
 

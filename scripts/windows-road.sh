@@ -8,7 +8,9 @@
 #                              (ORBELA_WINDOWS_ARCH=i686|x86_64 set beforehand forces a road)
 #   windows_road_env ARCH      exports the road's WINEARCH, WINELOADER, WINESERVER,
 #                              ORBELA_WINE_TEMPLATE, ORBELA_MINGW_TRIPLE, ORBELA_MINGW_TOOLCHAIN
-#                              and puts the wine shims first on PATH
+#                              and puts the wine shims first on PATH; the template
+#                              may lie in the machine's cache, which only root writes
+#   windows_copy_template TEMPLATE DEST   a prefix copied from a template, also another user's
 #   windows_road_of_tree DIR   the ARCH a configured mingw tree was built for
 #   windows_setup_read FILE    sets windows_state, windows_arch, windows_why from setup's record
 #   windows_status_read FILE   the same, and then, beside it, build.sh's record of the Windows
@@ -89,7 +91,12 @@ windows_road_env() {
   local wine_version
   wine_version=$(dpkg-query -W -f='${Version}' wine 2>/dev/null || echo unknown)
   export ORBELA_MINGW_TOOLCHAIN
-  export ORBELA_WINE_TEMPLATE=$ORBELA_CACHE/wine-$wine_version-$WINEARCH-r$orbela_wine_template_revision
+  # This user's template, else the machine cache's (read only, copied from).
+  local template=wine-$wine_version-$WINEARCH-r$orbela_wine_template_revision
+  export ORBELA_WINE_TEMPLATE=$ORBELA_CACHE/$template
+  if [ ! -d "$ORBELA_WINE_TEMPLATE" ] && [ -d "$ORBELA_SHARED_CACHE/$template" ]; then
+    ORBELA_WINE_TEMPLATE=$ORBELA_SHARED_CACHE/$template
+  fi
   # Debian's "wine" and "wineboot" pick the 32-bit loader whenever its file
   # exists, and its "wineserver" the 64-bit server; the shims always start the
   # road's loader (WINELOADER) and server (WINESERVER, which the loader also
@@ -98,6 +105,19 @@ windows_road_env() {
     *":$orbela_scripts_dir/wine-shim:"*) ;;
     *) export PATH=$orbela_scripts_dir/wine-shim:$PATH ;;
   esac
+}
+
+# windows_copy_template TEMPLATE DEST: a prefix made from the template. The
+# template's "wineserver" (Debian's Wine records its server's temporary folder
+# there, readable by its owner only) is left out when the template is another
+# user's (root's, in the machine's cache): Wine makes its own.
+windows_copy_template() {
+  mkdir -p "$2"
+  if [ -O "$1" ]; then
+    cp -a --reflink=auto "$1/." "$2"
+  else
+    (cd "$1" && tar --exclude=./wineserver -cf - .) | (cd "$2" && tar -xf -)
+  fi
 }
 
 windows_road_of_tree() {

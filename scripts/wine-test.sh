@@ -83,7 +83,7 @@ case "$cmd" in
     [ -d "$template" ] || { echo "wine-test: no template prefix $template (run scripts/setup.sh)" >&2; exit 1; }
     export WINEPREFIX=$prefix
     [ -d "$prefix" ] && { wineserver -k 2>/dev/null || true; rm -rf "$prefix"; }
-    cp -a --reflink=auto "$template" "$prefix"
+    windows_copy_template "$template" "$prefix"
     # The server and Wine's services start detached from our stdio, or they
     # would hold CTest's output pipe open for good.
     wineserver -p </dev/null >/dev/null 2>&1

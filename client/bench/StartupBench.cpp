@@ -4,6 +4,7 @@
 // The client starts without Settings.ini, so its start-up requests run too.
 
 #include "core/AppSettings.h"
+#include "platform/PlatformServices.h"
 
 #include "StoreServerProcess.h"
 
@@ -92,10 +93,15 @@ int main(int argc, char *argv[])
     for (const char *variable :
          {"ORBELA_APP_API_HOST", "ORBELA_OPEN_API_HOST", "ORBELA_FORUM_HOST", "ORBELA_IP_LOOKUP_HOST"})
         env.insert(QLatin1String(variable), host);
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+
+    // The client switches the page sandbox off by itself only as root; the
+    // bare program runs as the client does.
+    QProcessEnvironment bareEnv = env;
+    if (platform().runsAsSuperUser() && !bareEnv.contains(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX")))
+        bareEnv.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
     // The client's body on the default screen of the offscreen platform, which
     // is narrower than the title bar needs, so the body takes its whole width.
@@ -130,7 +136,7 @@ int main(int argc, char *argv[])
         QProcess bare;
         bare.setProgram(bin + QStringLiteral("/startup-bare"));
         bare.setArguments(QStringList{QString::number(body.width()), QString::number(body.height())} + pages);
-        bare.setProcessEnvironment(env);
+        bare.setProcessEnvironment(bareEnv);
         bare.setProcessChannelMode(QProcess::MergedChannels);
         QByteArray bareOutput;
         const qint64 bareMs = timeUntil(

@@ -29,6 +29,9 @@ public:
     // Autostart with the user's session.
     virtual bool setAutoRun(bool on, const QString &appName, const QString &programPath) = 0;
     virtual bool isWindowsVersion62() const = 0;
+    // True when the process runs as the system's superuser (effective user id
+    // 0), as whom the page engine refuses to start its sandbox.
+    virtual bool runsAsSuperUser() const = 0;
 
     // Removes a folder tree (the caller has already refused unsafe paths);
     // temporaryFolder (ending with "/") may hold a helper script.

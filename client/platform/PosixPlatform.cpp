@@ -189,6 +189,11 @@ bool PosixPlatform::isWindowsVersion62() const
     return false;
 }
 
+bool PosixPlatform::runsAsSuperUser() const
+{
+    return geteuid() == 0;
+}
+
 bool PosixPlatform::removeDirectoryTree(const QString &absolutePath, const QString &)
 {
     QDir(absolutePath).removeRecursively();

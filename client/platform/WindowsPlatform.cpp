@@ -63,6 +63,12 @@ bool WindowsPlatform::isWindowsVersion62() const
            && info.dwMinorVersion == 2;
 }
 
+// The page engine sandboxes administrators too.
+bool WindowsPlatform::runsAsSuperUser() const
+{
+    return false;
+}
+
 bool WindowsPlatform::removeDirectoryTree(const QString &absolutePath, const QString &temporaryFolder)
 {
     const QString batch = temporaryFolder + QStringLiteral("rm.bat");

@@ -19,6 +19,7 @@ public:
     bool listenForHandOver(QObject *owner, std::function<void()> handler) override;
     bool setAutoRun(bool on, const QString &appName, const QString &programPath) override;
     bool isWindowsVersion62() const override;
+    bool runsAsSuperUser() const override;
     bool removeDirectoryTree(const QString &absolutePath, const QString &temporaryFolder) override;
     bool startDetachedProgram(const QString &program, const QStringList &arguments) override;
     QProcess *newChildEndingWithClient() override;

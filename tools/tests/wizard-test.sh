@@ -13,7 +13,7 @@ trap 'status=$?; echo "wizard-test: \"$BASH_COMMAND\" ended with $status (${BASH
 script=${1:?usage: wizard-test.sh SCRIPT}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-: "${ORBELA_CACHE:=/var/cache/orbela}" "${WIN_BIN:?}" "${WORK:?}"
+: "${WIN_BIN:?}" "${WORK:?}"  # ORBELA_CACHE, when unset: scripts/env.sh chooses
 export ORBELA_CACHE WIN_BIN WORK
 
 . "$root/scripts/standin.sh"
@@ -41,7 +41,10 @@ for d in system32 syswow64; do
   if [ -d "$template/drive_c/windows/$d" ]; then system_dirs+=("$d"); fi
 done
 mkdir -p "$WINEPREFIX"
-(cd "$template" && tar "${system_dirs[@]/#/--exclude=./drive_c/windows/}" -cf - .) | (cd "$WINEPREFIX" && tar -xf -)
+# The template's "wineserver" (readable by its owner only) stays behind, as
+# windows_copy_template leaves it: Wine makes its own.
+(cd "$template" && tar "${system_dirs[@]/#/--exclude=./drive_c/windows/}" --exclude=./wineserver -cf - .) |
+  (cd "$WINEPREFIX" && tar -xf -)
 for d in "${system_dirs[@]}"; do
   cp -al "$template/drive_c/windows/$d" "$WINEPREFIX/drive_c/windows/$d" 2>/dev/null \
     || cp -a "$template/drive_c/windows/$d" "$WINEPREFIX/drive_c/windows/$d"

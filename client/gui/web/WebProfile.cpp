@@ -1,5 +1,7 @@
 #include "gui/web/WebProfile.h"
 
+#include "platform/PlatformServices.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
@@ -10,6 +12,7 @@
 
 namespace {
 const char kMivoScheme[] = "mivo";
+const char kDisableSandbox[] = "QTWEBENGINE_DISABLE_SANDBOX";
 
 // "mivo" links are commands for the client, never documents: every request
 // that still reaches the profile (an image or frame source) is denied.
@@ -31,10 +34,28 @@ void deleteProfileWhenUnused()
         releaseRequested = false;
     }
 }
+
+// Written to the log by the application object's constructor: before it
+// exists there is no log file.
+void logSandboxSwitchedOff()
+{
+    qInfo("[Mivo] running as root: the page engine's sandbox is switched off (%s=1)", kDisableSandbox);
+}
+
+// The engine refuses to start sandboxed as root; for every other user the
+// pages stay sandboxed. A value the player set is kept either way.
+void switchSandboxOffForSuperUser()
+{
+    if (!platform().runsAsSuperUser() || qEnvironmentVariableIsSet(kDisableSandbox))
+        return;
+    qputenv(kDisableSandbox, "1");
+    qAddPreRoutine(logSandboxSwitchedOff);
+}
 } // namespace
 
 void prepareWebPages()
 {
+    switchSandboxOffForSuperUser();
     QWebEngineUrlScheme scheme(kMivoScheme);
     // Path syntax: the engine hands a link over as the page wrote it. With host
     // syntax it would add a "/" after the command, and the whole links that are

@@ -7,7 +7,9 @@ class QUrl;
 class QWebEngineProfile;
 
 // Registers the "mivo" scheme and the context sharing that the web engine
-// needs; call before the application object exists.
+// needs, and switches the engine's sandbox off when running as root (logged
+// once the application object exists); call before the application object
+// exists.
 void prepareWebPages();
 // True for a link of the pages' "mivo" scheme.
 bool isMivoUrl(const QUrl &url);
