@@ -21,7 +21,6 @@ const int kRepairCheckMs = 300;
 // Frames nest no deeper than this under the root.
 const int kMostFrameDepth = 8;
 // _NET_WM_STATE's "add" and the source of a normal program.
-const uint32_t kStateRemove = 0;
 const uint32_t kStateAdd = 1;
 const uint32_t kSourceApplication = 1;
 // WM_STATE's withdrawn state: no window manager holds the window.
@@ -81,9 +80,7 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
 {
     const char *const names[AtomCount] = {"_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                           "_NET_WM_STATE", "WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-                                          "_KDE_NET_WM_STATE_SKIP_SWITCHER", "_NET_WM_STATE_STICKY",
-                                          "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW", "_NET_WM_DESKTOP",
-                                          "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                          "_KDE_NET_WM_STATE_SKIP_SWITCHER", "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
                                           "_NET_WM_STATE_MAXIMIZED_HORZ"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
@@ -112,10 +109,6 @@ void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)
 {
     lower = lowerWindow;
     upper = upperWindow;
-    // Their states, as the window manager sets them.
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    for (QWindow *window : {lowerWindow, upperWindow})
-        xcb_change_window_attributes(connection, uint32_t(window->winId()), XCB_CW_EVENT_MASK, &mask);
     lastGoodOrder.clear();
     repairsAsked = 0;
     lowerAsked = false;
@@ -140,8 +133,6 @@ void X11WindowStacking::readEvents()
     bool relevant = false;
     bool skipStates = false;
     const uint32_t skipWindow = outOfTaskBar ? uint32_t(outOfTaskBar->winId()) : 0;
-    const uint32_t lowerId = lower ? uint32_t(lower->winId()) : 0;
-    const uint32_t upperId = upper ? uint32_t(upper->winId()) : 0;
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
@@ -151,21 +142,6 @@ void X11WindowStacking::readEvents()
                            || notice->atom == atoms[SupportingWmCheck] || notice->atom == atoms[Supported];
             if (skipWindow && notice->window == skipWindow)
                 skipStates = skipStates || notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState];
-            if ((notice->window == lowerId || notice->window == upperId) && notice->window
-                && (notice->atom == atoms[NetWmState] || notice->atom == atoms[WmDesktop])) {
-                statesChangedOn = notice->window;
-                if (!shareScheduled) {
-                    shareScheduled = true;
-                    QTimer::singleShot(0, this, [this]() {
-                        shareScheduled = false;
-                        if (lower && upper && statesChangedOn) {
-                            const uint32_t lowerNow = uint32_t(lower->winId());
-                            const uint32_t upperNow = uint32_t(upper->winId());
-                            shareStates(statesChangedOn, statesChangedOn == lowerNow ? upperNow : lowerNow);
-                        }
-                    });
-                }
-            }
             break;
         }
         case XCB_CLIENT_MESSAGE:
@@ -435,30 +411,6 @@ void X11WindowStacking::relayMaximise(const void *clientMessage)
     sendToWindowManager(uint32_t(lower->winId()), atoms[NetWmState],
                         {message->data.data32[0], maximise(first) ? first : 0, maximise(second) ? second : 0,
                          message->data.data32[3], 0});
-    xcb_flush(connection);
-}
-
-void X11WindowStacking::shareStates(uint32_t from, uint32_t to)
-{
-    // Only between two windows the window manager shows: a minimised or
-    // withdrawn window has no say.
-    for (uint32_t window : {from, to}) {
-        const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
-        if (held.isEmpty() || held.first() != kNormalState)
-            return;
-    }
-    const QVector<uint32_t> desktopFrom = readAtoms(from, atoms[WmDesktop], XCB_ATOM_CARDINAL);
-    const QVector<uint32_t> desktopTo = readAtoms(to, atoms[WmDesktop], XCB_ATOM_CARDINAL);
-    if (!desktopFrom.isEmpty() && !desktopTo.isEmpty() && desktopFrom.first() != desktopTo.first())
-        sendToWindowManager(to, atoms[WmDesktop], {desktopFrom.first(), kSourceApplication, 0, 0, 0});
-    const QVector<uint32_t> statesFrom = readAtoms(from, atoms[NetWmState], XCB_ATOM_ATOM);
-    const QVector<uint32_t> statesTo = readAtoms(to, atoms[NetWmState], XCB_ATOM_ATOM);
-    for (Atom shared : {Sticky, KeptAbove, KeptBelow}) {
-        const bool wanted = statesFrom.contains(atoms[shared]);
-        if (atoms[shared] && wanted != statesTo.contains(atoms[shared]))
-            sendToWindowManager(to, atoms[NetWmState],
-                                {wanted ? kStateAdd : kStateRemove, atoms[shared], 0, kSourceApplication, 0});
-    }
     xcb_flush(connection);
 }
 

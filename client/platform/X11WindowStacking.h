@@ -9,11 +9,9 @@
 // after each repair, and falls back to a raise where a lower is ignored.
 // Without a window manager it restacks the lower window itself and keeps the
 // upper window's own windows (its questions, its menus) above it.
-// The window manager's workspace, sticky, above and below states of either
-// window become the other's, and a minimise asked for the lower window
-// minimises the upper; a maximise asked for the upper maximises the lower.
-// It also keeps a window out of the task bar, the pager
-// and the switcher.
+// A minimise asked for the lower window minimises the upper; a maximise
+// asked for the upper maximises the lower. It also keeps a window out of the
+// task bar, the pager and the switcher.
 
 #include <QtGlobal>
 
@@ -59,10 +57,6 @@ private:
         SkipTaskbar,
         SkipPager,
         SkipSwitcher,
-        Sticky,
-        KeptAbove,
-        KeptBelow,
-        WmDesktop,
         WmChangeState,
         MaximizedVert,
         MaximizedHorz,
@@ -86,9 +80,6 @@ private:
     void raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId);
     void restack(uint32_t window, uint32_t sibling, uint32_t mode);
     void checkSkipStates();
-    // The window manager's other states of one window of the pair (its
-    // workspace, sticky, kept above or below) become the other's.
-    void shareStates(uint32_t from, uint32_t to);
     // A minimise asked for the lower window minimises the upper one, which
     // takes the lower along, also where the window manager refuses to
     // minimise a window without a task-bar entry.
@@ -107,9 +98,6 @@ private:
     QPointer<QWindow> lower;
     QPointer<QWindow> upper;
     QPointer<QWindow> outOfTaskBar;
-    // The pair window whose states changed last; the other follows it.
-    uint32_t statesChangedOn = 0;
-    bool shareScheduled = false;
     // The skip states were asked of the window manager while the window was shown.
     bool skipAsked = false;
     bool checkScheduled = false;
