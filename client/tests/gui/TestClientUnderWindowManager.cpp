@@ -266,6 +266,8 @@ private:
              QStringLiteral("xfwm4 keeps the body at its maximised rectangle after the restore")},
             {QStringLiteral("xfwm4/a maximise of the body by the window manager, a restore by the client's button"),
              QStringLiteral("xfwm4 keeps the body at its maximised rectangle after the restore")},
+            {QStringLiteral("kwin-xwayland/full screen asked for the title bar, a restore by the client's button"),
+             QStringLiteral("KWin can keep the body's maximised flag after this restore")},
             {QStringLiteral("xfwm4/full screen asked for the body, a restore by the client's button"),
              QStringLiteral("xfwm4 keeps the body at the screen's size after the restore")},
         };
