@@ -546,19 +546,16 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
         }
         return;
     }
-    if (now & Qt::WindowFullScreen) {
-        // Full screen would lay the title bar over the whole page, or the
-        // body over the title bar: the pair takes it as its maximise.
-        window->setWindowState(now & ~Qt::WindowFullScreen);
-        if (!placement.isMaximized())
-            on_maxBtn_clicked();
-        return;
-    }
-    if (which == WindowPair::TitleBar && (now & Qt::WindowMaximized)) {
-        // A window manager that maximised the title bar itself makes it full
-        // height or centres it; the body carries the pair's maximised state,
-        // and the title bar, taken out of it, is put back over the body.
-        window->setWindowState(now & ~Qt::WindowMaximized);
+    // Full screen would lay the title bar over the whole page, or the body
+    // over the title bar; a title bar the window manager maximised itself is
+    // made full height or centred. The pair takes either as its maximise: the
+    // body carries that state, and the window, taken out of its own, is put
+    // back in the pair.
+    Qt::WindowStates foreign = Qt::WindowFullScreen;
+    if (which == WindowPair::TitleBar)
+        foreign |= Qt::WindowMaximized;
+    if (now & foreign) {
+        window->setWindowState(now & ~foreign);
         if (!placement.isMaximized())
             on_maxBtn_clicked();
         return;

@@ -303,7 +303,6 @@ void X11WindowStacking::restoreOrder()
                 restack(lowerId, 0, XCB_STACK_MODE_BELOW);
                 break;
             case Repair::RaiseBoth:
-            case Repair::None:
                 restack(lowerId, 0, XCB_STACK_MODE_ABOVE);
                 restack(upperId, 0, XCB_STACK_MODE_ABOVE);
                 break;

@@ -62,7 +62,7 @@ private:
         MaximizedHorz,
         AtomCount
     };
-    enum class Repair { None, RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
+    enum class Repair { RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
 
     X11WindowStacking(xcb_connection_t *connection, uint32_t root, QObject *parent);
     void readEvents();
