@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRect>
 #include <QSettings>
@@ -36,6 +37,11 @@ inline void storeWindowSettings(const ClientDirectory &dir, const QRect &body, b
 inline bool storeUserAndInstalledGame(const StoreServer &server, const ClientDirectory &dir)
 {
     const QJsonObject game = server.game(QStringLiteral("1001"));
+    // The database is made beside the test program, which the tables of
+    // several window managers run side by side: one at a time.
+    QLockFile made(LocalDatabase::filePath() + QStringLiteral(".lock"));
+    if (!made.lock())
+        return false;
     LocalDatabase database;
     QFile::remove(LocalDatabase::filePath());
     if (game.isEmpty() || !database.open())
