@@ -157,6 +157,36 @@ private:
         return found.size() == 1 ? found.first() : QPoint();
     }
 
+    // A drag of the title bar with the first button from a point by an
+    // offset, held halfway until the pair lies there: the compositor then has
+    // the window where the client put it when the pointer moves on (the
+    // pointer an X client reads in a Wayland session is placed against the
+    // compositor's picture of the window).
+    bool dragTitleBar(const ScopedWaylandSession &session, const QPoint &from, const QRect &body, const QPoint &by,
+                      QString *problem) const
+    {
+        const QPoint halfway = from + by / 2;
+        const QPoint to = from + by;
+        if (!desktop::xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                               QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                               QStringLiteral("0.2"), QStringLiteral("mousemove"), QString::number(halfway.x()),
+                               QString::number(halfway.y())})) {
+            *problem = QStringLiteral("could not press and move halfway");
+            return false;
+        }
+        const bool held = pairSettlesAt(session, body.translated(halfway - from), problem);
+        if (held)
+            problem->clear();
+        else
+            problem->prepend(QStringLiteral("halfway: "));
+        const bool ended = desktop::xdotool({QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousemove"),
+                                             QString::number(to.x()), QString::number(to.y()), QStringLiteral("sleep"),
+                                             QStringLiteral("0.3"), QStringLiteral("mouseup"), QStringLiteral("1")});
+        if (held && !ended)
+            *problem = QStringLiteral("could not move on and release");
+        return held && ended;
+    }
+
     // The pointer away from the title bar's buttons, so they show at rest.
     static bool pointerAside() { return desktop::xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}); }
 
@@ -209,28 +239,28 @@ private slots:
         const QRect before = shownOnXwayland(session, bodyTitle).rect;
         // Within the screen: mutter keeps a window that fits on it there.
         const QPoint by(-6, 50);
-        bool moved = false;
         if (move == QLatin1String("drag")) {
-            const QPoint from = titleBar.rect.topLeft() + titleBarSpot;
-            const QPoint halfway = from + by / 2;
-            const QPoint to = from + by;
-            QStringList drag{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                             QStringLiteral("mousedown"), QStringLiteral("1")};
-            for (const QPoint &p : {halfway, to})
-                drag << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousemove")
-                     << QString::number(p.x()) << QString::number(p.y());
-            drag << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
-            moved = desktop::xdotool(drag);
+            // There and back: the second drag starts with a press the client
+            // must see as one after the first drag's end.
+            QVERIFY2(dragTitleBar(session, titleBar.rect.topLeft() + titleBarSpot, before, by, &problem),
+                     qPrintable(QStringLiteral("the drag: ") + problem));
+            QVERIFY2(pairSettlesAt(session, before.translated(by), &problem),
+                     qPrintable(QStringLiteral("after the drag: ") + problem));
+            QVERIFY2(dragTitleBar(session, titleBar.rect.topLeft() + by + titleBarSpot, before.translated(by), -by,
+                                  &problem),
+                     qPrintable(QStringLiteral("the drag back: ") + problem));
+            QVERIFY2(pairSettlesAt(session, before, &problem),
+                     qPrintable(QStringLiteral("after the drag back: ") + problem));
         } else {
             const QPoint corner = titleBar.rect.topLeft() + by;
-            moved = session.onXwayland([&] {
+            const bool moved = session.onXwayland([&] {
                 return desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), titleBar.id, QStringLiteral("-e"),
                                         QStringLiteral("0,%1,%2,-1,-1").arg(corner.x()).arg(corner.y())});
             });
+            QVERIFY2(moved, "could not move by wmctrl");
+            QVERIFY2(pairSettlesAt(session, before.translated(by), &problem),
+                     qPrintable(QStringLiteral("after the move: ") + problem));
         }
-        QVERIFY2(moved, qPrintable(QStringLiteral("could not move by ") + move));
-        QVERIFY2(pairSettlesAt(session, before.translated(by), &problem),
-                 qPrintable(QStringLiteral("after the move: ") + problem));
         QVERIFY2(ended(client).isEmpty(), qPrintable(ended(client)));
         QCOMPARE(loggedWindowSystem(dir), QStringLiteral("xcb"));
         client.kill();
