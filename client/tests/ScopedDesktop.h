@@ -483,6 +483,13 @@ public:
 
     bool isReady() const { return ready; }
     QString error() const { return problem; }
+    // Ends the window manager as a session's end does (SIGTERM), the X server
+    // and the clients left running; true when it ended in time.
+    bool stopWindowManager()
+    {
+        windowManager.terminate();
+        return windowManager.waitForFinished(10000);
+    }
     QString windowManagerName() const { return name; }
     QString lowerKey() const { return kind.lowerKey; }
     QString moveModifier() const { return kind.moveModifier; }
