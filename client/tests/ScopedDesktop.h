@@ -329,13 +329,24 @@ public:
         // A Wayland compositor in a window on the X server, its X clients on
         // the Xwayland it starts: the desktop is then that Xwayland.
         bool nested = false;
+        // Xfce's own panel, with its task list and its tray, in place of
+        // trayer; no desktop window lies below the windows.
+        bool xfcePanel = false;
     };
 
     // The window managers the desktop can run: openbox, xfwm4, mutter, kwin on
-    // the X server; mutter-xwayland and kwin-xwayland, the compositors nested
-    // in a window of the X server, as the X window managers of their Xwayland.
+    // the X server; xfwm4-panel, xfwm4 with xfce4-panel; mutter-xwayland and
+    // kwin-xwayland, the compositors nested in a window of the X server, as
+    // the X window managers of their Xwayland.
     static Kind kindNamed(const QString &name, const QSize &screen, const QString &hostDisplay)
     {
+        if (name == QLatin1String("xfwm4-panel")) {
+            Kind xfce = kindNamed(QStringLiteral("xfwm4"), screen, hostDisplay);
+            xfce.xfcePanel = true;
+            // No accessibility bus, which would outlive the desktop.
+            xfce.environment << QStringLiteral("NO_AT_BRIDGE=1");
+            return xfce;
+        }
         if (name == QLatin1String("openbox"))
             return Kind{name, {QStringLiteral("--sm-disable")}, false, {}, QStringLiteral("alt+Escape"),
                         QStringLiteral("alt")};
@@ -402,8 +413,13 @@ public:
         env.insert(QStringLiteral("HOME"), home.path());
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (kind.xfcePanel && !writeXfcePanelSettings()) {
+            problem = QStringLiteral("could not write xfce4-panel's settings");
+            return;
+        }
         if (kind.needsSessionBus) {
-            bus.reset(new ScopedSessionBus);
+            // xfconfd, which the bus starts, reads the panel's layout from the desktop's folders.
+            bus.reset(new ScopedSessionBus(kind.xfcePanel ? env : QProcessEnvironment::systemEnvironment()));
             if (!bus->isRunning()) {
                 problem = name + QStringLiteral(" has no session bus: ") + bus->error();
                 return;
@@ -424,7 +440,10 @@ public:
             problem = startProblem();
             return;
         }
-        if (withTray) {
+        if (withTray && kind.xfcePanel) {
+            if (!startXfcePanel(env))
+                return;
+        } else if (withTray) {
             // On the compositor's Xwayland, where it runs nested.
             env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(qgetenv("DISPLAY")));
             if (qEnvironmentVariableIsSet("XAUTHORITY"))
@@ -496,8 +515,81 @@ public:
     // The tray's panel window; 0 without a tray.
     quint32 trayPanel() const { return desktop::managedWindow(QStringLiteral("panel")); }
 
+    // A point of xfce4-panel's task list on its one entry; a null point
+    // without one. The entry fills the task list, which starts at the panel's
+    // left edge and ends where the tray plugin's window, the panel's one
+    // shown child window, begins.
+    QPoint taskListEntry() const
+    {
+        const quint32 panel = desktop::managedWindow(QStringLiteral("xfce4-panel"));
+        const desktop::XConnection connection = desktop::connectX();
+        if (!kind.xfcePanel || !panel || xcb_connection_has_error(connection.get()))
+            return QPoint();
+        const QRect panelRect = desktop::windowView(panel).rect;
+        const auto tree = desktop::owned(
+            xcb_query_tree_reply(connection.get(), xcb_query_tree(connection.get(), panel), nullptr));
+        if (!tree)
+            return QPoint();
+        int end = 0;
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const auto geometry = desktop::owned(
+                xcb_get_geometry_reply(connection.get(), xcb_get_geometry(connection.get(), children[i]), nullptr));
+            if (geometry && geometry->height > 1 && desktop::windowView(children[i]).viewable)
+                end = geometry->x;
+        }
+        return end > 0 ? QPoint(panelRect.x() + end / 2, panelRect.center().y()) : QPoint();
+    }
+
 private:
     QString logPath() const { return home.filePath(QStringLiteral("window-manager.log")); }
+
+    // xfce4-panel's layout, in the folder where the settings daemon reads it:
+    // one panel of size 24 along the bottom edge, the task list, then the
+    // tray. Written before the session bus starts the daemon.
+    bool writeXfcePanelSettings()
+    {
+        const QString folder = home.filePath(QStringLiteral("config/xfce4/xfconf/xfce-perchannel-xml"));
+        QFile settings(folder + QStringLiteral("/xfce4-panel.xml"));
+        return QDir().mkpath(folder) && settings.open(QIODevice::WriteOnly)
+               && settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="24"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="tasklist"/>
+    <property name="plugin-2" type="string" value="systray"/>
+  </property>
+</channel>
+)") > 0;
+    }
+
+    // xfce4-panel, holding the tray once it has taken its place.
+    bool startXfcePanel(const QProcessEnvironment &env)
+    {
+        tray.setProcessEnvironment(env);
+        tray.setProcessChannelMode(QProcess::MergedChannels);
+        tray.setStandardOutputFile(home.filePath(QStringLiteral("tray.log")));
+        tray.start(QStringLiteral("xfce4-panel"), {QStringLiteral("--sm-client-disable")});
+        if (waitUntil([] { return desktop::trayIsOwned() && desktop::managedWindow(QStringLiteral("xfce4-panel")); },
+                      30000, 100))
+            return true;
+        problem = QStringLiteral("xfce4-panel did not hold the tray under xfwm4 in 30 s")
+                  + lastWords(home.filePath(QStringLiteral("tray.log")));
+        return false;
+    }
 
     // kwin_wayland carries the file capability CAP_SYS_RESOURCE, and the
     // kernel refuses to run it where the bounding set lacks that (containers):

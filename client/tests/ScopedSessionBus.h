@@ -14,13 +14,17 @@
 class ScopedSessionBus
 {
 public:
-    ScopedSessionBus()
+    // The programs the bus starts for its clients (xfconfd, which keeps
+    // Xfce's settings) run in environment: given a desktop's, they read and
+    // write its own folders, not the machine's.
+    explicit ScopedSessionBus(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         if (!folder.isValid() || !QDir().mkpath(runtimePath())) {
             problem = QStringLiteral("no runtime folder");
             return;
         }
         QFile::setPermissions(runtimePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        daemon.setProcessEnvironment(environment);
         daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                       QStringLiteral("--print-address=1")});
         // The daemon prints its address once it listens.

@@ -6,7 +6,8 @@
 #include <QtTest>
 
 // The real client on a player's desktop: a window manager (the one
-// ORBELA_WINDOW_MANAGER names, openbox when unset: openbox, xfwm4, mutter,
+// ORBELA_WINDOW_MANAGER names, openbox when unset: openbox, xfwm4, xfwm4-panel
+// (with xfce4-panel's task list and tray in place of trayer), mutter,
 // kwin, or mutter-xwayland and kwin-xwayland for the compositors of a Wayland
 // session, whose Xwayland the client then runs on) manages its windows and
 // trayer holds the tray. Whatever the window manager does to the title bar or
@@ -399,6 +400,10 @@ private:
                                         QStringLiteral("0,%1,%2,%3,%4").arg(w.at(2), w.at(3), w.at(4), w.at(5))});
             } else if (w.first() == QLatin1String("minimise")) {
                 done = desktop::xdotool({QStringLiteral("windowminimize"), desktop::hex(window)});
+            } else if (step == QLatin1String("restore from the task list")) {
+                // A click on the panel's entry for the title bar, the body being out of its list.
+                const QPoint entry = desktop->taskListEntry();
+                done = !entry.isNull() && click(entry);
             } else if (w.first() == QLatin1String("restore")) {
                 // As a task bar does: the window manager activates the title bar.
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(titleBar)});
@@ -498,6 +503,18 @@ private slots:
     }
 
     void minimisesAndMaximises() { windowManagerActs(); }
+
+    // Restores by the panel's task list, where the desktop has one (xfwm4-panel).
+    void restoresFromTheTaskList_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        stepsRow("the client's own minimise, then a restore from the task list",
+                 "click minimise button; expect minimised; restore from the task list; expect 8 40 1348 600");
+        stepsRow("a minimise of the title bar, then a restore from the task list",
+                 "minimise title; expect minimised; restore from the task list; expect 8 40 1348 600");
+    }
+
+    void restoresFromTheTaskList() { windowManagerActs(); }
 
 
     // A question open when a game's start hides both windows to the tray,
