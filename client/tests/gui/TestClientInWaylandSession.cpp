@@ -234,6 +234,10 @@ private slots:
         QVERIFY2(startClient(session, true, dir, client), "the client did not start its services");
         QString problem;
         QVERIFY2(pairSettlesAt(session, QRect(), &problem), qPrintable(QStringLiteral("at start: ") + problem));
+        // The compositor takes input for a window once it shows it, which
+        // comes after the X server has it in place.
+        QVERIFY2(waitUntil([&] { return buttonShown(buttonImage("max")); }),
+                 "the compositor does not show the title bar's maximise button");
 
         const XWindow titleBar = shownOnXwayland(session, titleBarTitle);
         const QRect before = shownOnXwayland(session, bodyTitle).rect;
