@@ -282,6 +282,17 @@ inline quint32 topLevelOf(quint32 window)
     return 0;
 }
 
+// The window that has the keyboard, as the X server says; 0 when none has.
+inline quint32 inputFocus()
+{
+    const XConnection connection = connectX();
+    if (xcb_connection_has_error(connection.get()))
+        return 0;
+    const auto reply =
+        owned(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+    return reply && reply->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? reply->focus : 0;
+}
+
 // Asks for the window to go to the bottom, as `xdotool windowlower` does: a
 // request the window manager decides on.
 inline bool lowerWindow(quint32 window)

@@ -394,9 +394,11 @@ void PopupWindowDialog::paintEvent(QPaintEvent *event)
 void PopupWindowDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // A question takes the keyboard from the window that asked it.
-    if (windowModality() != Qt::NonModal)
-        activateWindow();
+    // A popup takes the keyboard from the body, which the client activated to
+    // bring the pair forward: a question and a page alike (Escape closes the
+    // settings). Not every window manager gives a new window the keyboard, and
+    // KWin shows no tool window whose own window is inactive.
+    activateWindow();
 }
 
 void PopupWindowDialog::resizeEvent(QResizeEvent *event)

@@ -146,29 +146,51 @@ private:
         return QStringLiteral(" (allowed: title bar %1; body %2)").arg(actions(titleBar), actions(body));
     }
 
-    quint32 question() const { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }
+    // The popup: a question, or a page such as the settings.
+    quint32 popup() const { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }
 
-    bool questionShown() const
+    bool popupShown() const
     {
-        const quint32 id = question();
+        const quint32 id = popup();
         return id && desktop::inSight(id);
     }
 
-    // The open question lies above the title bar and has the keyboard.
-    QString questionProblem() const
+    // The open popup lies above both windows of the pair, in the window
+    // manager's list where it publishes one and in the server's order of
+    // the frames, and has the keyboard.
+    QString popupProblem() const
     {
-        const quint32 id = question();
-        const QVector<quint32> order = desktop::stackingOrder();
+        const quint32 id = popup();
         if (!id || !desktop::windowView(id).viewable)
-            return QStringLiteral("no question shown");
-        if (order.indexOf(id) < order.indexOf(titleBar))
-            return QStringLiteral("the question lies below the title bar");
+            return QStringLiteral("no popup shown");
+        const QVector<quint32> order = desktop::stackingOrder();
         const QVector<quint32> frames = desktop::shownTopLevels();
-        if (frames.indexOf(desktop::topLevelOf(id)) < frames.indexOf(desktop::topLevelOf(titleBar)))
-            return QStringLiteral("the question's frame lies below the title bar's in the server's order");
-        if (desktop::activeWindow() != id)
-            return QStringLiteral("the keyboard is with %1, not the question").arg(desktop::hex(desktop::activeWindow()));
-        return QString();
+        QStringList problems;
+        for (const quint32 window : {titleBar, body}) {
+            const QString which = window == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
+            if (!order.isEmpty() && order.indexOf(id) < order.indexOf(window))
+                problems << QStringLiteral("the popup lies below the %1 in the window manager's list").arg(which);
+            if (frames.indexOf(desktop::topLevelOf(id)) < frames.indexOf(desktop::topLevelOf(window)))
+                problems << QStringLiteral("the popup's frame lies below the %1's in the server's order").arg(which);
+        }
+        const quint32 active = desktop::activeWindow();
+        const quint32 focus = desktop::topLevelOf(desktop::inputFocus());
+        if (active != id || focus != desktop::topLevelOf(id))
+            problems << QStringLiteral("the keyboard is with %1 (the window manager's active window %2), not the "
+                                       "popup %3")
+                            .arg(nameOfTopLevel(focus), nameOfTopLevel(desktop::topLevelOf(active)),
+                                 desktop::hex(id));
+        return problems.join(QStringLiteral("; "));
+    }
+
+    // Which of the client's windows a root's child holds, for messages.
+    QString nameOfTopLevel(quint32 topLevel) const
+    {
+        if (topLevel && topLevel == desktop::topLevelOf(titleBar))
+            return QStringLiteral("the title bar");
+        if (topLevel && topLevel == desktop::topLevelOf(body))
+            return QStringLiteral("the body");
+        return desktop::hex(topLevel);
     }
 
     bool startClient(bool withGame)
@@ -198,17 +220,13 @@ private:
         return icons.size() == 1 ? icons.first() : 0;
     }
 
-    // Opens the tray icon's menu with a right click and clicks one of its
-    // entries (显示大厅, 问题反馈, 版本信息, 退出大厅, of equal height), as a
+    // Opens a menu with a click at point (the tray icon's right click, the
+    // title bar's ☰) and clicks one of its entries, of equal height, as a
     // player does: keys reach a menu only where its program has the keyboard,
     // which a program whose windows are in the tray lacks under a Wayland
     // compositor.
-    bool pickTrayEntry(int entry) const
+    bool pickMenuEntry(const QPoint &point, int button, int entry, int entries) const
     {
-        const int entries = 4;
-        const quint32 icon = trayIcon();
-        if (!icon)
-            return false;
         const QVector<quint32> before = desktop::shownTopLevels();
         quint32 menu = 0;
         const auto menuShown = [&] {
@@ -218,23 +236,37 @@ private:
             }
             return menu != 0;
         };
-        const QPoint centre = desktop::windowView(icon).rect.center();
-        if (!desktop::input({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                             QStringLiteral("click"), QStringLiteral("3")})
+        if (!desktop::input({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                             QStringLiteral("click"), QString::number(button)})
             || !waitUntil(menuShown, 10000, lookMs))
             return false;
-        pause(300); // the menu has taken its place
-        const QRect menuRect = desktop::windowView(menu).rect;
-        return click(
-            QPoint(menuRect.center().x(), menuRect.top() + (2 * entry + 1) * menuRect.height() / (2 * entries)));
+        // Clicked once the menu lies still: the title bar's grows into its place
+        // for a second.
+        QRect menuRect;
+        const auto menuStill = [&] {
+            const QRect now = desktop::windowView(menu).rect;
+            const bool still = now == menuRect && !now.isEmpty();
+            menuRect = now;
+            return still;
+        };
+        return waitUntil(menuStill, 10000, lookMs)
+               && click(QPoint(menuRect.center().x(),
+                               menuRect.top() + (2 * entry + 1) * menuRect.height() / (2 * entries)));
+    }
+
+    // The tray icon's menu: 显示大厅, 问题反馈, 版本信息, 退出大厅.
+    bool pickTrayEntry(int entry) const
+    {
+        const quint32 icon = trayIcon();
+        return icon && pickMenuEntry(desktop::windowView(icon).rect.center(), 3, entry, 4);
     }
 
     // Clicks a button of the question's panel, centred over the body.
     bool clickQuestionButton(const QPoint &button) const
     {
-        const QRect popup = desktop::windowView(question()).rect;
-        const QPoint panel(popup.x() + (popup.width() - questionPanel.width()) / 2,
-                           popup.y() + (popup.height() - questionPanel.height()) / 2);
+        const QRect shown = desktop::windowView(popup()).rect;
+        const QPoint panel(shown.x() + (shown.width() - questionPanel.width()) / 2,
+                           shown.y() + (shown.height() - questionPanel.height()) / 2);
         return pause(300) && click(panel + button);
     }
 
@@ -345,30 +377,33 @@ private:
             } else if (step.startsWith(QLatin1String("expect minimised"))) {
                 done = waitUntil(
                     [&] {
-                        return !desktop::inSight(titleBar) && !desktop::inSight(body) && !questionShown();
+                        return !desktop::inSight(titleBar) && !desktop::inSight(body) && !popupShown();
                     },
                     10000, lookMs);
-                QVERIFY2(done, qPrintable(QStringLiteral("%1: still shown: title bar %2, body %3, question %4")
+                QVERIFY2(done, qPrintable(QStringLiteral("%1: still shown: title bar %2, body %3, popup %4")
                                               .arg(step)
                                               .arg(desktop::inSight(titleBar))
                                               .arg(desktop::inSight(body))
-                                              .arg(questionShown())
+                                              .arg(popupShown())
                                           + allowedActions()));
-            } else if (step == QLatin1String("expect question")) {
-                waitUntil([&] { return questionProblem().isEmpty(); }, 10000, lookMs);
-                QVERIFY2(questionProblem().isEmpty(), qPrintable(questionProblem()));
-            } else if (step == QLatin1String("expect no question")) {
-                QVERIFY2(waitUntil([&] { return !questionShown(); }, 10000, lookMs), "the question is still open");
+            } else if (step == QLatin1String("expect popup")) {
+                waitUntil([&] { return popupProblem().isEmpty(); }, 10000, lookMs);
+                QVERIFY2(popupProblem().isEmpty(), qPrintable(popupProblem()));
+            } else if (step == QLatin1String("expect no popup")) {
+                QVERIFY2(waitUntil([&] { return !popupShown(); }, 10000, lookMs), "the popup is still open");
             } else if (w.first() == QLatin1String("expect")) {
                 bodyNow = QRect(number(1), number(2), number(3), number(4));
                 QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
             } else if (step == QLatin1String("click activity tab")) {
                 done = click(bodyNow.topLeft() + activityTab);
+            } else if (step == QLatin1String("choose settings in the title bar's menu")) {
+                // The menu's entries: 设置, 反馈, 版本信息.
+                done = pickMenuEntry(bodyNow.topLeft() + settingsButton, 1, 0, 3);
             } else if (step == QLatin1String("click settings button")) {
                 done = click(bodyNow.topLeft() + settingsButton) && pause(600);
             } else if (step == QLatin1String("click close button")) {
                 done = click(bodyNow.topLeft() + closeButton)
-                       && waitUntil([&] { return questionShown(); }, 10000, lookMs);
+                       && waitUntil([&] { return popupShown(); }, 10000, lookMs);
             } else if (step == QLatin1String("click maximise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 88 + 17, 37));
             } else if (step == QLatin1String("click page")) {
@@ -461,6 +496,9 @@ private slots:
         stepsRow("two clicks into the page", "click activity tab; click page; click page; expect 8 40 1348 600");
         stepsRow("the settings menu, then clicks into the page",
                  "click settings button; click page; click page; expect 8 40 1348 600");
+        stepsRow("the settings popup from the title bar's menu, closed with Escape",
+                 "choose settings in the title bar's menu; expect popup; expect 8 40 1348 600; key Escape; "
+                 "expect no popup; expect 8 40 1348 600");
         stepsRow("a drag of the title bar with the window manager's move modifier",
                  "modifier-drag title 700 20 by -8 40; expect 0 80 1348 600");
         stepsRow("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
@@ -482,8 +520,8 @@ private slots:
         stepsRow("a minimise of the body and the restore",
                  "minimise body; expect minimised; restore; expect 8 40 1348 600");
         stepsRow("a minimise with an open question and the restore",
-                 "click close button; expect question; minimise title; expect minimised; restore; expect 8 40 1348 600; "
-                 "expect question; key Escape; expect no question; expect 8 40 1348 600");
+                 "click close button; expect popup; minimise title; expect minimised; restore; expect 8 40 1348 600; "
+                 "expect popup; key Escape; expect no popup; expect 8 40 1348 600");
         stepsRow("a maximise and un-maximise of the title bar",
                  "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
         stepsRow("a maximise and un-maximise of the body",
@@ -543,7 +581,7 @@ private slots:
         QVERIFY(pause(400) && click(bodyRect.topLeft() + firstRowStartButton));
         // While the store is slow to answer, the question opens.
         QVERIFY(pause(300) && click(bodyRect.topLeft() + (removal ? firstRowDeleteButton : closeButton)));
-        QVERIFY2(waitUntil([&] { return questionShown(); }, 10000, lookMs),
+        QVERIFY2(waitUntil([&] { return popupShown(); }, 10000, lookMs),
                  qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(bodyRect)));
         QVERIFY2(waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startGame")) == startsBefore + 1; },
                            20000),
@@ -551,10 +589,10 @@ private slots:
         QVERIFY2(waitUntil([&] { return !desktop::windowView(titleBar).viewable && !desktop::windowView(body).viewable; },
                            10000, lookMs),
                  "the windows did not go to the tray");
-        QVERIFY2(questionShown(), "the question went with the windows");
+        QVERIFY2(popupShown(), "the question went with the windows");
         QVERIFY(server.clearFaults());
         QVERIFY(keys(answer));
-        QVERIFY2(waitUntil([&] { return !questionShown(); }, 10000, lookMs), "the question was not answered");
+        QVERIFY2(waitUntil([&] { return !popupShown(); }, 10000, lookMs), "the question was not answered");
         // Had the answer ended the client, it would be gone by now.
         QVERIFY2(!client->waitForFinished(2000),
                  qPrintable(QStringLiteral("the answer ended the client with status %1").arg(client->exitCode())));
@@ -596,7 +634,7 @@ private slots:
             storeWindowSettings(*clientDir, bodyRect);
             // An empty host part fails without a query leaving the machine.
             startClientOnX(*clientDir, *client, QStringLiteral(":8801"));
-            QVERIFY2(waitUntil([&] { return questionShown(); }, 60000, lookMs), "no look-up failure shown");
+            QVERIFY2(waitUntil([&] { return popupShown(); }, 60000, lookMs), "no look-up failure shown");
             QVERIFY(clickQuestionButton(QPoint(340 + 45, 215 + 16))); // the one button, at the right
         } else {
             QVERIFY2(startClient(false), "the client did not start its services");
@@ -607,7 +645,7 @@ private slots:
                 QVERIFY2(pickTrayEntry(3), "no tray menu"); // " 退出大厅 "
             } else {
                 QVERIFY(click(bodyRect.topLeft() + closeButton));
-                QVERIFY2(waitUntil([&] { return questionShown(); }, 10000, lookMs),
+                QVERIFY2(waitUntil([&] { return popupShown(); }, 10000, lookMs),
                          qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(bodyRect)));
                 QVERIFY(clickQuestionButton(questionOkButton));
             }
