@@ -98,6 +98,10 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     xcb_flush(connection);
     notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     QObject::connect(notifier, &QSocketNotifier::activated, this, &X11WindowStacking::readEvents);
+    lowerUnderway = new QTimer(this);
+    lowerUnderway->setSingleShot(true);
+    lowerUnderway->setInterval(kRepairCheckMs);
+    QObject::connect(lowerUnderway, &QTimer::timeout, this, &X11WindowStacking::scheduleCheck);
 }
 
 X11WindowStacking::~X11WindowStacking()
@@ -283,6 +287,10 @@ void X11WindowStacking::restoreOrder()
         lastGoodOrder = order;
         repairsAsked = 0;
         lowerAsked = false;
+        lowerUnderway->stop();
+    } else if (lowerUnderway->isActive()) {
+        // The window manager restacks the two one after the other: the pair
+        // lies apart in between, and a repair then would undo the lower.
     } else if (repairsAsked < kMostRepairs) {
         ++repairsAsked;
         if (bare && repairsAsked == 1) {
@@ -295,10 +303,12 @@ void X11WindowStacking::restoreOrder()
                 break;
             case Repair::LowerLower:
                 lowerAsked = true;
+                lowerUnderway->start();
                 restack(lowerId, 0, XCB_STACK_MODE_BELOW);
                 break;
             case Repair::LowerBoth:
                 lowerAsked = true;
+                lowerUnderway->start();
                 restack(upperId, 0, XCB_STACK_MODE_BELOW);
                 restack(lowerId, 0, XCB_STACK_MODE_BELOW);
                 break;

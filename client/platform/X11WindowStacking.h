@@ -6,7 +6,8 @@
 // pair has come apart it follows the window that moved: a raise of either
 // raises both, a lower of either lowers both. It asks the window manager for
 // what every manager honours first (a raise of the upper window), checks
-// after each repair, and falls back to a raise where a lower is ignored.
+// after each repair, and falls back to a raise where a lower is still not
+// carried out once the manager has had time for it.
 // Without a window manager it restacks the lower window itself and keeps the
 // upper window's own windows (its questions, its menus) above it.
 // A minimise asked for the lower window minimises the upper; a maximise
@@ -26,6 +27,7 @@
 
 struct xcb_connection_t;
 class QSocketNotifier;
+class QTimer;
 
 class X11WindowStacking : public QObject
 {
@@ -110,6 +112,9 @@ private:
     // A lower was asked for and the pair is still apart: some window
     // managers ignore lowers, so the next repair raises.
     bool lowerAsked = false;
+    // Runs while a lower asked of the window manager may still be under way:
+    // until it ends, the pair lying apart is no reason for another repair.
+    QTimer *lowerUnderway = nullptr;
 };
 
 #endif

@@ -293,16 +293,29 @@ inline quint32 inputFocus()
     return reply && reply->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? reply->focus : 0;
 }
 
-// Asks for the window to go to the bottom, as `xdotool windowlower` does: a
-// request the window manager decides on.
+// Asks the window manager to put the window at the bottom, as a pager or a
+// task bar's window menu does (_NET_RESTACK_WINDOW from a pager): some window
+// managers take a program's own request to lower a window as one to lower it
+// among that program's windows only.
 inline bool lowerWindow(quint32 window)
 {
     const XConnection connection = connectX();
-    const quint32 below = XCB_STACK_MODE_BELOW;
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(connection.get(), "_NET_RESTACK_WINDOW");
+    const quint32 fromPager = 2;
+    message.data.data32[0] = fromPager;
+    message.data.data32[1] = XCB_NONE;
+    message.data.data32[2] = XCB_STACK_MODE_BELOW;
     const auto error = owned(xcb_request_check(
         connection.get(),
-        xcb_configure_window_checked(connection.get(), window, XCB_CONFIG_WINDOW_STACK_MODE, &below)));
-    return !xcb_connection_has_error(connection.get()) && !error;
+        xcb_send_event_checked(connection.get(), 0, rootWindow(connection.get()),
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                               reinterpret_cast<const char *>(&message))));
+    return message.type != XCB_ATOM_NONE && !xcb_connection_has_error(connection.get()) && !error;
 }
 
 // Whether some client owns the system tray of the first screen.

@@ -53,6 +53,9 @@ private:
     bool clientClean = false;
     quint32 titleBar = 0;
     quint32 body = 0;
+    // Another program's window on the screen, for the row that wants one.
+    QScopedPointer<QProcess> anotherProgram;
+    const QString anotherProgramTitle = QStringLiteral("another program");
 
     static bool pause(int ms)
     {
@@ -144,6 +147,41 @@ private:
                 .join(QLatin1Char(' '));
         };
         return QStringLiteral(" (allowed: title bar %1; body %2)").arg(actions(titleBar), actions(body));
+    }
+
+    // What keeps another program's window from lying above (or below) both
+    // windows of the pair, in the window manager's list and in the server's
+    // order of the frames: empty when nothing.
+    QString anotherProgramProblem(bool above) const
+    {
+        const quint32 other = desktop::managedWindow(anotherProgramTitle);
+        if (!other || !desktop::windowView(other).viewable)
+            return QStringLiteral("another program's window is not shown");
+        const QVector<quint32> order = desktop::stackingOrder();
+        const QVector<quint32> frames = desktop::shownTopLevels();
+        const auto lies = [above](const QVector<quint32> &list, quint32 window, quint32 pairWindow) {
+            return above ? list.indexOf(window) > list.indexOf(pairWindow) : list.indexOf(window) < list.indexOf(pairWindow);
+        };
+        QStringList problems;
+        for (const quint32 pairWindow : {titleBar, body}) {
+            const QString which = pairWindow == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
+            if (!order.isEmpty() && !lies(order, other, pairWindow))
+                problems << QStringLiteral("not %1 the %2 in the window manager's list").arg(above ? "above" : "below", which);
+            if (!lies(frames, desktop::topLevelOf(other), desktop::topLevelOf(pairWindow)))
+                problems << QStringLiteral("not %1 the %2 in the server's order").arg(above ? "above" : "below", which);
+        }
+        if (problems.isEmpty())
+            return QString();
+        // The server's order, bottom first: t the title bar, b the body, o
+        // the other program, - any other window.
+        QString letters;
+        for (const quint32 frame : frames)
+            letters += frame == desktop::topLevelOf(titleBar) ? 't'
+                       : frame == desktop::topLevelOf(body)   ? 'b'
+                       : frame == desktop::topLevelOf(other)  ? 'o'
+                                                              : '-';
+        return QStringLiteral("another program's window: %1 (server's order, bottom first: %2)")
+            .arg(problems.join(QStringLiteral("; ")), letters);
     }
 
     // The popup: a question, or a page such as the settings.
@@ -338,6 +376,14 @@ private:
         if (!clientClean || !client || client->state() != QProcess::Running)
             QVERIFY2(startClient(false), "the client did not start its services");
         clientClean = false;
+        // Another program a row started ends with the row, however it ended.
+        const auto endAnotherProgram = qScopeGuard([this] {
+            if (anotherProgram) {
+                anotherProgram->kill();
+                anotherProgram->waitForFinished(5000);
+                anotherProgram.reset();
+            }
+        });
         QString problem;
         QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(QStringLiteral("before the row: ") + problem));
         QRect bodyNow = bodyRect;
@@ -346,7 +392,25 @@ private:
             const auto number = [&w](int i) { return w.at(i).toInt(); };
             const quint32 window = w.size() > 1 && w.at(1) == QLatin1String("body") ? body : titleBar;
             bool done = true;
-            if (step == QLatin1String("click minimise button")) {
+            if (step == QLatin1String("start another program")) {
+                anotherProgram.reset(new QProcess);
+                anotherProgram->start(QStringLiteral("xmessage"),
+                                      {QStringLiteral("-title"), anotherProgramTitle, QStringLiteral("-geometry"),
+                                       QStringLiteral("500x300+400+200"), anotherProgramTitle});
+                // Taken to the front as a player's click on it does (a window
+                // manager may open it behind the active one).
+                done = waitUntil([&] { return desktop::managedWindow(anotherProgramTitle) != 0; }, 10000, lookMs)
+                       && desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"),
+                                           desktop::hex(desktop::managedWindow(anotherProgramTitle))})
+                       && waitUntil([&] { return anotherProgramProblem(true).isEmpty(); }, 10000, lookMs);
+                QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + anotherProgramProblem(true)));
+            } else if (step.startsWith(QLatin1String("expect another program"))) {
+                const bool above = w.last() == QLatin1String("above");
+                done = waitUntil([&] { return anotherProgramProblem(above).isEmpty(); }, 10000, lookMs);
+                QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + anotherProgramProblem(above)));
+            } else if (w.first() == QLatin1String("wait")) {
+                done = pause(number(1));
+            } else if (step == QLatin1String("click minimise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 128 + 17, 37));
             } else if (w.first() == QLatin1String("desktop")) {
                 // Two workspaces at least, also where the desktop starts with one.
@@ -414,8 +478,18 @@ private:
             } else if (w.first() == QLatin1String("key")) {
                 done = pause(300) && keys(w.at(1));
             } else if (w.first() == QLatin1String("lower")) {
-                done = desktop->lowerKey().isEmpty() ? desktop::lowerWindow(window)
-                                                     : pause(300) && keys(desktop->lowerKey());
+                if (desktop->lowerKey().isEmpty()) {
+                    done = desktop::lowerWindow(window);
+                } else {
+                    // The window manager's key lowers the window with the keyboard.
+                    const auto inPair = [&] {
+                        return desktop::activeWindow() == titleBar || desktop::activeWindow() == body;
+                    };
+                    QVERIFY2(pause(300) && waitUntil(inPair, 10000, lookMs),
+                             qPrintable(QStringLiteral("%1: the keyboard is with %2, not the pair")
+                                            .arg(step, desktop::hex(desktop::activeWindow()))));
+                    done = keys(desktop->lowerKey());
+                }
             } else if (w.first() == QLatin1String("modifier-drag")) {
                 const QPoint from = bodyNow.topLeft() + QPoint(number(2), number(3));
                 const QPoint to = from + QPoint(number(5), number(6));
@@ -506,6 +580,16 @@ private slots:
         stepsRow("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
         stepsRow("a lower of the title bar, by the window manager's key where it has one",
                  "click title 1040 10; lower title; expect 8 40 1348 600");
+        // A lower goes below another program's window for both windows, and
+        // the pair stays there: the keeper takes nothing back.
+        stepsRow("a lower of the title bar below another program's window",
+                 "start another program; click title 1040 10; expect another program below; lower title; "
+                 "expect another program above; expect 8 40 1348 600; wait 1000; expect another program above; "
+                 "expect 8 40 1348 600");
+        stepsRow("a lower of the body below another program's window",
+                 "start another program; click page; expect another program below; lower body; "
+                 "expect another program above; expect 8 40 1348 600; wait 1000; expect another program above; "
+                 "expect 8 40 1348 600");
         // Narrower than that, the title bar's items would lie over one another.
         stepsRow("a resize of the body to 600 pixels wide", "wmctrl-e body 8 40 600 600; expect 8 40 1210 600");
     }
