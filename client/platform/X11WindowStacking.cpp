@@ -81,7 +81,7 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     const char *const names[AtomCount] = {"_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                           "_NET_WM_STATE", "WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                          "_NET_WM_STATE_MAXIMIZED_HORZ"};
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -135,15 +135,18 @@ void X11WindowStacking::keepOutOfTaskBar(QWindow *window)
 void X11WindowStacking::readEvents()
 {
     bool relevant = false;
+    bool activeChanged = false;
     bool skipStates = false;
     const uint32_t skipWindow = outOfTaskBar ? uint32_t(outOfTaskBar->winId()) : 0;
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
             const auto *notice = reinterpret_cast<xcb_property_notify_event_t *>(event);
-            if (notice->window == root)
+            if (notice->window == root) {
                 relevant = relevant || notice->atom == atoms[ClientListStacking]
                            || notice->atom == atoms[SupportingWmCheck] || notice->atom == atoms[Supported];
+                activeChanged = activeChanged || (atoms[ActiveWindow] && notice->atom == atoms[ActiveWindow]);
+            }
             if (skipWindow && notice->window == skipWindow)
                 skipStates = skipStates || notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState];
             break;
@@ -170,6 +173,13 @@ void X11WindowStacking::readEvents()
     }
     if (skipStates)
         checkSkipStates();
+    // A window manager may refuse a raise for a program it has not yet given
+    // the keyboard (GNOME's does): once the active window changes, repairs
+    // it refused are worth asking again.
+    if (activeChanged) {
+        repairsAsked = 0;
+        relevant = true;
+    }
     if (relevant)
         scheduleCheck();
 }

@@ -62,6 +62,7 @@ private:
         WmChangeState,
         MaximizedVert,
         MaximizedHorz,
+        ActiveWindow,
         AtomCount
     };
     enum class Repair { RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
