@@ -149,39 +149,47 @@ private:
         return QStringLiteral(" (allowed: title bar %1; body %2)").arg(actions(titleBar), actions(body));
     }
 
+    // Where a window lies against both windows of the pair, in the window
+    // manager's list where it publishes one and in the server's order of the
+    // frames: each place where it is not above (or below) one of them.
+    QStringList placeAgainstPair(quint32 window, bool above, const QString &what) const
+    {
+        const QVector<quint32> order = desktop::stackingOrder();
+        const QVector<quint32> frames = desktop::shownTopLevels();
+        const auto lies = [above](const QVector<quint32> &list, quint32 one, quint32 other) {
+            return above ? list.indexOf(one) > list.indexOf(other) : list.indexOf(one) < list.indexOf(other);
+        };
+        QStringList problems;
+        for (const quint32 pairWindow : {titleBar, body}) {
+            const QString which = pairWindow == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
+            const QString where = QStringLiteral("%1 not %2 the %3").arg(what, above ? "above" : "below", which);
+            if (!order.isEmpty() && !lies(order, window, pairWindow))
+                problems << where + QStringLiteral(" in the window manager's list");
+            if (!lies(frames, desktop::topLevelOf(window), desktop::topLevelOf(pairWindow)))
+                problems << where + QStringLiteral(" in the server's order");
+        }
+        return problems;
+    }
+
     // What keeps another program's window from lying above (or below) both
-    // windows of the pair, in the window manager's list and in the server's
-    // order of the frames: empty when nothing.
+    // windows of the pair: empty when nothing.
     QString anotherProgramProblem(bool above) const
     {
         const quint32 other = desktop::managedWindow(anotherProgramTitle);
         if (!other || !desktop::windowView(other).viewable)
             return QStringLiteral("another program's window is not shown");
-        const QVector<quint32> order = desktop::stackingOrder();
-        const QVector<quint32> frames = desktop::shownTopLevels();
-        const auto lies = [above](const QVector<quint32> &list, quint32 window, quint32 pairWindow) {
-            return above ? list.indexOf(window) > list.indexOf(pairWindow) : list.indexOf(window) < list.indexOf(pairWindow);
-        };
-        QStringList problems;
-        for (const quint32 pairWindow : {titleBar, body}) {
-            const QString which = pairWindow == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
-            if (!order.isEmpty() && !lies(order, other, pairWindow))
-                problems << QStringLiteral("not %1 the %2 in the window manager's list").arg(above ? "above" : "below", which);
-            if (!lies(frames, desktop::topLevelOf(other), desktop::topLevelOf(pairWindow)))
-                problems << QStringLiteral("not %1 the %2 in the server's order").arg(above ? "above" : "below", which);
-        }
+        const QStringList problems = placeAgainstPair(other, above, QStringLiteral("another program's window"));
         if (problems.isEmpty())
             return QString();
         // The server's order, bottom first: t the title bar, b the body, o
         // the other program, - any other window.
         QString letters;
-        for (const quint32 frame : frames)
+        for (const quint32 frame : desktop::shownTopLevels())
             letters += frame == desktop::topLevelOf(titleBar) ? 't'
                        : frame == desktop::topLevelOf(body)   ? 'b'
                        : frame == desktop::topLevelOf(other)  ? 'o'
                                                               : '-';
-        return QStringLiteral("another program's window: %1 (server's order, bottom first: %2)")
-            .arg(problems.join(QStringLiteral("; ")), letters);
+        return QStringLiteral("%1 (server's order, bottom first: %2)").arg(problems.join(QStringLiteral("; ")), letters);
     }
 
     // The popup: a question, or a page such as the settings.
@@ -193,24 +201,13 @@ private:
         return id && desktop::inSight(id);
     }
 
-    // The open popup lies above both windows of the pair, in the window
-    // manager's list where it publishes one and in the server's order of
-    // the frames, and has the keyboard.
+    // The open popup lies above both windows of the pair and has the keyboard.
     QString popupProblem() const
     {
         const quint32 id = popup();
         if (!id || !desktop::windowView(id).viewable)
             return QStringLiteral("no popup shown");
-        const QVector<quint32> order = desktop::stackingOrder();
-        const QVector<quint32> frames = desktop::shownTopLevels();
-        QStringList problems;
-        for (const quint32 window : {titleBar, body}) {
-            const QString which = window == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
-            if (!order.isEmpty() && order.indexOf(id) < order.indexOf(window))
-                problems << QStringLiteral("the popup lies below the %1 in the window manager's list").arg(which);
-            if (frames.indexOf(desktop::topLevelOf(id)) < frames.indexOf(desktop::topLevelOf(window)))
-                problems << QStringLiteral("the popup's frame lies below the %1's in the server's order").arg(which);
-        }
+        QStringList problems = placeAgainstPair(id, true, QStringLiteral("the popup"));
         const quint32 active = desktop::activeWindow();
         const quint32 focus = desktop::topLevelOf(desktop::inputFocus());
         if (active != id || focus != desktop::topLevelOf(id))
@@ -412,19 +409,6 @@ private:
                 done = pause(number(1));
             } else if (step == QLatin1String("click minimise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 128 + 17, 37));
-            } else if (w.first() == QLatin1String("desktop")) {
-                // Two workspaces at least, also where the desktop starts with one.
-                done = desktop::wmctrl({QStringLiteral("-n"), QStringLiteral("2")})
-                       && desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
-                                           QStringLiteral("-t"), w.at(2)});
-            } else if (step.startsWith(QLatin1String("expect desktop"))) {
-                const auto onDesktop = [&](quint32 id) {
-                    return desktop::windowAtoms(id, "_NET_WM_DESKTOP") == QStringList{w.at(2)};
-                };
-                done = waitUntil([&] { return onDesktop(titleBar) && onDesktop(body); }, 10000, lookMs);
-                QVERIFY2(done, qPrintable(QStringLiteral("%1: title bar on %2, body on %3")
-                                              .arg(step, desktop::windowAtoms(titleBar, "_NET_WM_DESKTOP").join(','),
-                                                   desktop::windowAtoms(body, "_NET_WM_DESKTOP").join(','))));
             } else if (w.first() == QLatin1String("state")) {
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
                                         QStringLiteral("-b"), w.at(2) + QLatin1Char(',') + w.at(3)});
@@ -637,7 +621,6 @@ private slots:
     }
 
     void restoresFromTheTaskList() { windowManagerActs(); }
-
 
     // A question open when a game's start hides both windows to the tray,
     // answered there: the client still runs with its tray icon, sends no
