@@ -21,11 +21,17 @@ QRect WindowPlacement::unstash(const QRect &available)
     return maximized ? available : shown;
 }
 
+void WindowPlacement::follow(const QRect &bodyRect, const QRect &available)
+{
+    if (!maximized && !stashed && !bodyRect.isEmpty() && !bodyRect.contains(available))
+        normal = bodyRect;
+}
+
 QRect WindowPlacement::toggleMaximized(const QRect &bodyNow, const QRect &available)
 {
     if (!maximized) {
         const QRect before = lastShownRect(bodyNow);
-        if (!before.isEmpty())
+        if (!before.isEmpty() && !before.contains(available))
             normal = before;
     }
     maximized = !maximized;

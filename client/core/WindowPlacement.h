@@ -21,7 +21,14 @@ public:
     void stash(const QRect &bodyNow);
     // The body comes back: its rectangle (the available area when maximised).
     QRect unstash(const QRect &available);
+    // The body was placed at bodyRect while shown: where a restore returns
+    // to, unless it covers the whole maximised area (a window manager's
+    // maximise or full screen, placed before the client learns of it).
+    void follow(const QRect &bodyRect, const QRect &available);
     // The maximise button: the body's new rectangle; a body out of sight comes back.
+    // A body already covering the available area (a window manager's
+    // maximise or full screen that placed it before it told of its state)
+    // keeps the rectangle it was followed at.
     QRect toggleMaximized(const QRect &bodyNow, const QRect &available);
     // The body's last rectangle while shown: what is saved and restored.
     QRect lastShownRect(const QRect &bodyNow) const;

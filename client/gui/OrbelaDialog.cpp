@@ -317,6 +317,8 @@ QWidget *OrbelaDialog::pairWindow(WindowPair::Window which) const
 void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
 {
     QWidget *window = pairWindow(which);
+    if (which == WindowPair::Body)
+        placement.follow(rect, maximizedScreenArea(rect));
     // A window already there is not asked again, and no answer comes.
     if (window->geometry() == rect)
         return;

@@ -2,6 +2,7 @@
 
 #ifndef Q_OS_WIN
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -81,7 +82,8 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     const char *const names[AtomCount] = {"_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                           "_NET_WM_STATE", "WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW"};
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW",
+                                          "WM_PROTOCOLS", "WM_TAKE_FOCUS"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -102,11 +104,61 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     lowerUnderway->setSingleShot(true);
     lowerUnderway->setInterval(kRepairCheckMs);
     QObject::connect(lowerUnderway, &QTimer::timeout, this, &X11WindowStacking::scheduleCheck);
+    // The keyboard given to the pair while a question is open goes to the
+    // question once the window manager is through with the pair.
+    questionFocus = new QTimer(this);
+    questionFocus->setSingleShot(true);
+    questionFocus->setInterval(kRepairCheckMs);
+    QObject::connect(questionFocus, &QTimer::timeout, this, &X11WindowStacking::focusQuestion);
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 X11WindowStacking::~X11WindowStacking()
 {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
     xcb_disconnect(connection);
+}
+
+bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *message, long *)
+{
+    if (!lower || !upper || eventType != "xcb_generic_event_t" || !QGuiApplication::modalWindow())
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    uint32_t window = 0;
+    switch (event->response_type & 0x7f) {
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT:
+        // Both records keep the window at the same place.
+        window = reinterpret_cast<const xcb_focus_in_event_t *>(event)->event;
+        break;
+    case XCB_CLIENT_MESSAGE: {
+        const auto *clientMessage = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        if (atoms[WmProtocols] && clientMessage->type == atoms[WmProtocols] && clientMessage->format == 32
+            && atoms[WmTakeFocus] && clientMessage->data.data32[0] == atoms[WmTakeFocus])
+            window = clientMessage->window;
+        break;
+    }
+    default:
+        break;
+    }
+    if (!window || (window != uint32_t(upper->winId()) && window != uint32_t(lower->winId())))
+        return false;
+    // Qt would ask for the question at once, and a window manager that is
+    // minimising the pair (and moves the keyboard first) would restore it.
+    questionFocus->start();
+    return true;
+}
+
+void X11WindowStacking::focusQuestion()
+{
+    QWindow *question = QGuiApplication::modalWindow();
+    if (!question || !question->isVisible() || question->isActive() || !upper)
+        return;
+    const QVector<uint32_t> held = readAtoms(uint32_t(upper->winId()), atoms[WmState], atoms[WmState]);
+    if (!held.isEmpty() && held.first() == kIconicState)
+        return;
+    question->requestActivate();
 }
 
 void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)

@@ -18,6 +18,7 @@
 
 #ifndef Q_OS_WIN
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -29,7 +30,7 @@ struct xcb_connection_t;
 class QSocketNotifier;
 class QTimer;
 
-class X11WindowStacking : public QObject
+class X11WindowStacking : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
 
@@ -48,6 +49,11 @@ public:
     void keepOutOfTaskBar(QWindow *window);
     // A window manager runs now: it names a live window as its own.
     bool windowManagerRuns();
+    // While a question is open, the keyboard a window manager gives to or
+    // takes from the pair is passed on to the question a moment later, and
+    // not while the pair is minimised: asking for the question as the window
+    // manager minimises the pair would make it restore the pair at once.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
 private:
     enum Atom {
@@ -63,6 +69,8 @@ private:
         MaximizedVert,
         MaximizedHorz,
         ActiveWindow,
+        WmProtocols,
+        WmTakeFocus,
         AtomCount
     };
     enum class Repair { RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
@@ -82,6 +90,7 @@ private:
     // (its questions, its menus) above it.
     void raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId);
     void restack(uint32_t window, uint32_t sibling, uint32_t mode);
+    void focusQuestion();
     void checkSkipStates();
     // A minimise asked for the lower window minimises the upper one, which
     // takes the lower along, also where the window manager refuses to
@@ -116,6 +125,7 @@ private:
     // Runs while a lower asked of the window manager may still be under way:
     // until it ends, the pair lying apart is no reason for another repair.
     QTimer *lowerUnderway = nullptr;
+    QTimer *questionFocus = nullptr;
 };
 
 #endif

@@ -24,8 +24,17 @@ private:
             if (placement.isStashed())
                 body = placement.unstash(area);
         } else if (step == QLatin1String("drag")) {
-            if (!placement.isStashed() && !placement.isMaximized())
+            if (!placement.isStashed() && !placement.isMaximized()) {
                 body.translate(30, 20);
+                placement.follow(body, area);
+            }
+        } else if (step.startsWith(QLatin1String("window manager's"))) {
+            // The body is at the maximised area (or the whole screen) first;
+            // the client follows it there, then learns of the state and takes
+            // it as its maximise.
+            body = step.contains(QLatin1String("full screen")) ? area.adjusted(0, 0, 0, 24) : area;
+            placement.follow(body, area);
+            body = placement.toggleMaximized(body, area);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -56,6 +65,15 @@ private slots:
                                                                        << false;
         QTest::newRow("hidden while maximised") << QStringList{"maximise button", "hide", "hide"}
                                                 << QRect(area.topLeft(), QSize(0, 0)) << area << true;
+        QTest::newRow("drag, the window manager's maximise told late, restore")
+            << QStringList{"drag", "window manager's maximise, its state told late", "maximise button"} << dragged
+            << dragged << false;
+        QTest::newRow("drag, the window manager's full screen told late, restore")
+            << QStringList{"drag", "window manager's full screen, its state told late", "maximise button"} << dragged
+            << dragged << false;
+        QTest::newRow("the window manager's maximise told late, minimise, restore")
+            << QStringList{"window manager's maximise, its state told late", "minimise", "maximise button"} << start
+            << start << false;
         QTest::newRow("show with nothing hidden keeps the place")
             << QStringList{"drag", "show"} << dragged << dragged << false;
     }

@@ -2,7 +2,6 @@
 #include "tests/RealClient.h"
 #include "tests/ScopedDesktop.h"
 
-#include <QMap>
 #include <QtTest>
 
 // The real client on a player's desktop: a window manager (the one
@@ -311,65 +310,10 @@ private:
         QTest::newRow(name) << QString::fromLatin1(steps).split(QStringLiteral("; "));
     }
 
-    // Faults still open under one window manager, row by row: what a player
-    // sees there today. The row runs everywhere else.
-    static QString openFault(const QString &windowManager, const QString &row)
-    {
-        static const QMap<QString, QString> faults = {
-            {QStringLiteral("xfwm4/a minimise with an open question and the restore"),
-             QStringLiteral("xfwm4 gives the title bar back at once while the question is open; the body stays off")},
-            {QStringLiteral("mutter/a minimise with an open question and the restore"),
-             QStringLiteral("mutter minimises neither window while the question is open")},
-            {QStringLiteral("mutter-xwayland/a minimise with an open question and the restore"),
-             QStringLiteral("mutter minimises neither window while the question is open")},
-            {QStringLiteral("mutter/a maximise and un-maximise of the body"),
-             QStringLiteral("mutter's un-maximise can leave the body at the screen's corner")},
-            {QStringLiteral("mutter-xwayland/a maximise and un-maximise of the body"),
-             QStringLiteral("mutter's un-maximise can leave the body at the screen's corner")},
-            {QStringLiteral("mutter/a maximise and un-maximise of the title bar"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter/a maximise by the window manager, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter/a maximise of the body by the window manager, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter/full screen asked for the title bar, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter/full screen asked for the body, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter-xwayland/a maximise and un-maximise of the title bar"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter-xwayland/a maximise by the window manager, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter-xwayland/a maximise of the body by the window manager, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter-xwayland/full screen asked for the title bar, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("mutter-xwayland/full screen asked for the body, a restore by the client's button"),
-             QStringLiteral("mutter can leave the body at the screen's corner after the restore")},
-            {QStringLiteral("xfwm4/a maximise and un-maximise of the title bar"),
-             QStringLiteral("xfwm4 keeps the body at its maximised rectangle after the un-maximise")},
-            {QStringLiteral("xfwm4/a maximise and un-maximise of the body"),
-             QStringLiteral("xfwm4 keeps the body at its maximised rectangle after the un-maximise")},
-            {QStringLiteral("xfwm4/a maximise by the window manager, a restore by the client's button"),
-             QStringLiteral("xfwm4 keeps the body at its maximised rectangle after the restore")},
-            {QStringLiteral("xfwm4/a maximise of the body by the window manager, a restore by the client's button"),
-             QStringLiteral("xfwm4 keeps the body at its maximised rectangle after the restore")},
-            {QStringLiteral("kwin-xwayland/full screen asked for the title bar, a restore by the client's button"),
-             QStringLiteral("KWin can keep the body's maximised flag after this restore")},
-            {QStringLiteral("xfwm4/full screen asked for the body, a restore by the client's button"),
-             QStringLiteral("xfwm4 keeps the body at the screen's size after the restore")},
-        };
-        return faults.value(windowManager + QLatin1Char('/') + row);
-    }
-
     // Runs the row's steps on the client the table shares.
     void windowManagerActs()
     {
         QFETCH(QStringList, steps);
-        const QString fault = openFault(qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")),
-                                        QString::fromUtf8(QTest::currentDataTag()));
-        if (!fault.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("open fault: ") + fault));
         if (!clientClean || !client || client->state() != QProcess::Running)
             QVERIFY2(startClient(false), "the client did not start its services");
         clientClean = false;
