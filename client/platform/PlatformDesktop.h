@@ -36,6 +36,10 @@ public:
     // Keeps a window out of the task bar, the pager and the window switcher,
     // as the body's tool type does where the system honours it.
     virtual void keepOutOfTaskBar(QWindow *window) = 0;
+    // Whether the window lies on a workspace other than the one in view. Some
+    // window managers (GNOME's) flag such a window minimised: it is no
+    // minimise of the pair, whose other window goes to that workspace too.
+    virtual bool onAnotherWorkspace(QWindow *window) const = 0;
 
     // Whether a maximised body also carries the window manager's maximised
     // state: an X window manager lays out a frameless window that fills the

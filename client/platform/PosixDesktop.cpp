@@ -67,6 +67,12 @@ void PosixDesktop::keepOutOfTaskBar(QWindow *window)
         x11->keepOutOfTaskBar(window);
 }
 
+bool PosixDesktop::onAnotherWorkspace(QWindow *window) const
+{
+    X11WindowStacking *x11 = keeper();
+    return x11 && x11->onAnotherWorkspace(window);
+}
+
 bool PosixDesktop::sizesMaximizedWindows() const
 {
     if (!placesOwnWindows())

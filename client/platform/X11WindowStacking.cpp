@@ -21,13 +21,18 @@ const int kMostRepairs = 4;
 const int kRepairCheckMs = 300;
 // Frames nest no deeper than this under the root.
 const int kMostFrameDepth = 8;
-// _NET_WM_STATE's "add" and the source of a normal program.
+// _NET_WM_STATE's "remove" and "add", and the source of a normal program.
+const uint32_t kStateRemove = 0;
 const uint32_t kStateAdd = 1;
 const uint32_t kSourceApplication = 1;
+// A pager's source: what the pair shares is the player's own choice, relayed.
+const uint32_t kSourcePager = 2;
 // WM_STATE's withdrawn state: no window manager holds the window.
 const uint32_t kWithdrawnState = 0;
 const uint32_t kNormalState = 1;
 const uint32_t kIconicState = 3;
+// _NET_WM_DESKTOP of a window on every workspace.
+const uint32_t kAllWorkspaces = 0xFFFFFFFF;
 
 struct FreeReply
 {
@@ -82,8 +87,9 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     const char *const names[AtomCount] = {"_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                           "_NET_WM_STATE", "WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW",
-                                          "WM_PROTOCOLS", "WM_TAKE_FOCUS"};
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW", "_NET_WM_DESKTOP",
+                                          "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",
+                                          "_NET_CURRENT_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -168,6 +174,11 @@ void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)
     lastGoodOrder.clear();
     repairsAsked = 0;
     lowerAsked = false;
+    // Their workspaces and states change with the window manager's doing.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (QWindow *window : {lowerWindow, upperWindow})
+        xcb_change_window_attributes(connection, uint32_t(window->winId()), XCB_CW_EVENT_MASK, &mask);
+    shareStates(SharedWindowStates::Upper);
     restoreOrder();
 }
 
@@ -189,7 +200,11 @@ void X11WindowStacking::readEvents()
     bool relevant = false;
     bool activeChanged = false;
     bool skipStates = false;
+    bool pairStates = false;
+    auto noticedLast = SharedWindowStates::Upper;
     const uint32_t skipWindow = outOfTaskBar ? uint32_t(outOfTaskBar->winId()) : 0;
+    const uint32_t lowerId = lower ? uint32_t(lower->winId()) : 0;
+    const uint32_t upperId = upper ? uint32_t(upper->winId()) : 0;
     while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
         switch (event->response_type & 0x7f) {
         case XCB_PROPERTY_NOTIFY: {
@@ -201,6 +216,12 @@ void X11WindowStacking::readEvents()
             }
             if (skipWindow && notice->window == skipWindow)
                 skipStates = skipStates || notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState];
+            if (lowerId && upperId && (notice->window == lowerId || notice->window == upperId)
+                && (notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState]
+                    || notice->atom == atoms[NetWmDesktop])) {
+                pairStates = true;
+                noticedLast = notice->window == upperId ? SharedWindowStates::Upper : SharedWindowStates::Lower;
+            }
             break;
         }
         case XCB_CLIENT_MESSAGE:
@@ -225,6 +246,11 @@ void X11WindowStacking::readEvents()
     }
     if (skipStates)
         checkSkipStates();
+    if (pairStates) {
+        shareStates(noticedLast);
+        // Its replies may have brought notices along.
+        QTimer::singleShot(0, this, &X11WindowStacking::readEvents);
+    }
     // A window manager may refuse a raise for a program it has not yet given
     // the keyboard (GNOME's does): once the active window changes, repairs
     // it refused are worth asking again.
@@ -482,6 +508,55 @@ void X11WindowStacking::relayMaximise(const void *clientMessage)
     sendToWindowManager(uint32_t(lower->winId()), atoms[NetWmState],
                         {message->data.data32[0], maximise(first) ? first : 0, maximise(second) ? second : 0,
                          message->data.data32[3], 0});
+    xcb_flush(connection);
+}
+
+bool X11WindowStacking::onAnotherWorkspace(QWindow *window)
+{
+    const QVector<uint32_t> workspace = readAtoms(uint32_t(window->winId()), atoms[NetWmDesktop], XCB_ATOM_CARDINAL);
+    const QVector<uint32_t> inView = readAtoms(root, atoms[CurrentDesktop], XCB_ATOM_CARDINAL);
+    return !workspace.isEmpty() && !inView.isEmpty() && workspace.first() != kAllWorkspaces
+           && workspace.first() != inView.first();
+}
+
+SharedWindowStates::Reading X11WindowStacking::readShared(uint32_t window)
+{
+    SharedWindowStates::Reading reading;
+    const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
+    reading.held = !held.isEmpty() && (held.first() == kNormalState || held.first() == kIconicState);
+    const QVector<uint32_t> workspace = readAtoms(window, atoms[NetWmDesktop], XCB_ATOM_CARDINAL);
+    if (!workspace.isEmpty())
+        reading.values[SharedWindowStates::Workspace] = workspace.first();
+    const QVector<uint32_t> states = readAtoms(window, atoms[NetWmState], XCB_ATOM_ATOM);
+    reading.values[SharedWindowStates::Sticky] = states.contains(atoms[Sticky]);
+    reading.values[SharedWindowStates::Above] = states.contains(atoms[Above]);
+    reading.values[SharedWindowStates::Below] = states.contains(atoms[Below]);
+    return reading;
+}
+
+void X11WindowStacking::shareStates(SharedWindowStates::Window noticedLast)
+{
+    if (!lower || !upper || !atoms[WmState] || !atoms[NetWmState] || !atoms[NetWmDesktop])
+        return;
+    const uint32_t ids[2] = {uint32_t(upper->winId()), uint32_t(lower->winId())};
+    const QVector<SharedWindowStates::Request> requests =
+        sharedStates.read(readShared(ids[SharedWindowStates::Upper]), readShared(ids[SharedWindowStates::Lower]),
+                          noticedLast);
+    const Atom stateAtoms[SharedWindowStates::StateCount] = {NetWmDesktop, Sticky, Above, Below};
+    for (const SharedWindowStates::Request &request : requests) {
+        const uint32_t window = ids[request.window];
+        if (request.state == SharedWindowStates::Workspace)
+            sendToWindowManager(window, atoms[NetWmDesktop], {request.value, kSourcePager, 0, 0, 0});
+        else if (atoms[stateAtoms[request.state]])
+            sendToWindowManager(window, atoms[NetWmState],
+                                {request.value ? kStateAdd : kStateRemove, atoms[stateAtoms[request.state]], 0,
+                                 kSourcePager, 0});
+    }
+    if (requests.isEmpty())
+        return;
+    // The window manager moves the window into the other's layer or onto its
+    // workspace: repairs of the order the move needs are asked afresh.
+    repairsAsked = 0;
     xcb_flush(connection);
 }
 

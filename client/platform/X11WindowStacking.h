@@ -11,12 +11,16 @@
 // Without a window manager it restacks the lower window itself and keeps the
 // upper window's own windows (its questions, its menus) above it.
 // A minimise asked for the lower window minimises the upper; a maximise
-// asked for the upper maximises the lower. It also keeps a window out of the
-// task bar, the pager and the switcher.
+// asked for the upper maximises the lower. The workspace and the sticky,
+// above and below states the window manager gives either window are asked for
+// the other (SharedWindowStates). It also keeps a window out of the task bar,
+// the pager and the switcher.
 
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
+
+#include "platform/SharedWindowStates.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -47,6 +51,8 @@ public:
     // From now on the window has no entry of its own in the task bar, the
     // pager or the window switcher, also after it was taken off the screen.
     void keepOutOfTaskBar(QWindow *window);
+    // The window lies on a workspace the window manager does not show now.
+    bool onAnotherWorkspace(QWindow *window);
     // A window manager runs now: it names a live window as its own.
     bool windowManagerRuns();
     // While a question is open, the keyboard a window manager gives to or
@@ -69,6 +75,11 @@ private:
         MaximizedVert,
         MaximizedHorz,
         ActiveWindow,
+        NetWmDesktop,
+        Sticky,
+        Above,
+        Below,
+        CurrentDesktop,
         WmProtocols,
         WmTakeFocus,
         AtomCount
@@ -100,6 +111,10 @@ private:
     // one, which carries the pair's maximised state (the upper one, made
     // full height or centred by some window managers, is taken out of it).
     void relayMaximise(const void *clientMessage);
+    // The window manager changed the workspace or a shared state of the pair's
+    // window noticedLast (or of both): the other is asked for the same.
+    void shareStates(SharedWindowStates::Window noticedLast);
+    SharedWindowStates::Reading readShared(uint32_t window);
     void sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5]);
     QVector<uint32_t> readAtoms(uint32_t window, uint32_t property, uint32_t type);
 
@@ -110,6 +125,7 @@ private:
     QPointer<QWindow> lower;
     QPointer<QWindow> upper;
     QPointer<QWindow> outOfTaskBar;
+    SharedWindowStates sharedStates;
     // The skip states were asked of the window manager while the window was shown.
     bool skipAsked = false;
     bool checkScheduled = false;

@@ -117,12 +117,24 @@ inline quint32 activeWindow()
 // The atoms of a window's ATOM list property as the window manager keeps it:
 // its states (_NET_WM_STATE: _NET_WM_STATE_MAXIMIZED_VERT, ...) or the
 // actions it allows on the window (_NET_WM_ALLOWED_ACTIONS: _NET_WM_ACTION_MOVE, ...).
+// A window of 0 is the root: what the window manager supports (_NET_SUPPORTED).
 inline QStringList windowAtoms(quint32 id, const char *property)
 {
-    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex(id), QLatin1String(property)});
+    const QString text = run(QStringLiteral("xprop"), QStringList{id ? QStringLiteral("-id") : QStringLiteral("-root")}
+                                                          + (id ? QStringList{hex(id)} : QStringList())
+                                                          + QStringList{QLatin1String(property)});
     return text.contains(QLatin1Char('='))
                ? text.section(QLatin1Char('='), 1).simplified().split(QStringLiteral(", "), Qt::SkipEmptyParts)
                : QStringList();
+}
+
+// A number the root window holds (_NET_CURRENT_DESKTOP, ...); -1 where it holds none.
+inline qint64 rootNumber(const char *property)
+{
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QLatin1String(property)});
+    bool ok = false;
+    const qint64 value = text.section(QLatin1Char('='), 1).trimmed().toLongLong(&ok);
+    return ok ? value : -1;
 }
 
 // The first managed window with exactly this title; 0 when there is none.

@@ -314,8 +314,12 @@ private:
     void windowManagerActs()
     {
         QFETCH(QStringList, steps);
-        if (!clientClean || !client || client->state() != QProcess::Running)
+        if (!clientClean || !client || client->state() != QProcess::Running) {
+            // A row that ended early may have left another workspace in view.
+            QVERIFY(desktop::rootNumber("_NET_CURRENT_DESKTOP") <= 0
+                    || desktop::wmctrl({QStringLiteral("-s"), QStringLiteral("0")}));
             QVERIFY2(startClient(false), "the client did not start its services");
+        }
         clientClean = false;
         // Another program a row started ends with the row, however it ended.
         const auto endAnotherProgram = qScopeGuard([this] {
@@ -357,15 +361,72 @@ private:
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
                                         QStringLiteral("-b"), w.at(2) + QLatin1Char(',') + w.at(3)});
             } else if (step.startsWith(QLatin1String("expect state")) || step.startsWith(QLatin1String("expect no state"))) {
-                const bool wanted = w.at(1) == QLatin1String("state");
-                const QString state = QStringLiteral("_NET_WM_STATE_") + w.last();
+                const QString name = w.at(1) == QLatin1String("state") ? w.at(2) : w.at(3);
+                const QString state = QStringLiteral("_NET_WM_STATE_") + name;
+                // "where supported": a state the window manager lacks (openbox
+                // has no sticky one) stays off on both. Allowed actions tell
+                // nothing here: mutter sticks windows it lists no STICK for.
+                const bool wanted = w.at(1) == QLatin1String("state")
+                                    && (!step.endsWith(QLatin1String(" where supported"))
+                                        || desktop::windowAtoms(0, "_NET_SUPPORTED").contains(state));
                 const auto has = [&](quint32 id) {
                     return desktop::windowAtoms(id, "_NET_WM_STATE").contains(state) == wanted;
                 };
                 done = waitUntil([&] { return has(titleBar) && has(body); }, 10000, lookMs);
-                QVERIFY2(done, qPrintable(QStringLiteral("%1: title bar %2; body %3")
-                                              .arg(step, desktop::windowAtoms(titleBar, "_NET_WM_STATE").join(' '),
-                                                   desktop::windowAtoms(body, "_NET_WM_STATE").join(' '))));
+                QVERIFY2(done, qPrintable(QStringLiteral("%1 (%2 on both): title bar %3; body %4")
+                                              .arg(step, wanted ? QStringLiteral("on") : QStringLiteral("off"),
+                                                   desktop::windowAtoms(titleBar, "_NET_WM_STATE").join(' '),
+                                                   desktop::windowAtoms(body, "_NET_WM_STATE").join(' '))
+                                          + allowedActions()));
+            } else if (step == QLatin1String("two workspaces")) {
+                // A desktop may start with one (KWin's does).
+                done = desktop::wmctrl({QStringLiteral("-n"), QStringLiteral("2")})
+                       && waitUntil([] { return desktop::rootNumber("_NET_NUMBER_OF_DESKTOPS") >= 2; }, 10000, lookMs);
+            } else if (w.first() == QLatin1String("workspace")) {
+                // wmctrl takes no "all workspaces" (0xFFFFFFFF); xdotool takes it as -1.
+                done = w.at(2) == QLatin1String("all")
+                           ? desktop::xdotool({QStringLiteral("set_desktop_for_window"), desktop::hex(window),
+                                               QStringLiteral("-1")})
+                           : desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
+                                              QStringLiteral("-t"), w.at(2)});
+            } else if (step.startsWith(QLatin1String("switch to workspace"))) {
+                done = desktop::wmctrl({QStringLiteral("-s"), w.last()})
+                       && waitUntil([&] { return desktop::rootNumber("_NET_CURRENT_DESKTOP") == number(3); }, 10000,
+                                    lookMs);
+            } else if (step.startsWith(QLatin1String("expect workspace"))) {
+                const auto workspaces = [&] {
+                    return QStringLiteral("title bar on %1, body on %2")
+                        .arg(desktop::windowAtoms(titleBar, "_NET_WM_DESKTOP").join(','),
+                             desktop::windowAtoms(body, "_NET_WM_DESKTOP").join(','));
+                };
+                const QString workspace = w.last() == QLatin1String("all") ? QStringLiteral("4294967295") : w.last();
+                const QString wanted = QStringLiteral("title bar on %1, body on %1").arg(workspace);
+                done = waitUntil([&] { return workspaces() == wanted; }, 10000, lookMs);
+                QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + workspaces()));
+            } else if (step == QLatin1String("expect the pair where its workspace is")) {
+                // Both on one workspace, or both sticky, and together in view
+                // where that is the one in view (a sticky window keeps its
+                // workspace under KWin). Out of view nothing tells what is
+                // seen: KWin keeps such windows mapped.
+                const auto onItsWorkspace = [&] {
+                    const QStringList workspace = desktop::windowAtoms(body, "_NET_WM_DESKTOP");
+                    const auto sticky = [](quint32 id) {
+                        return desktop::windowAtoms(id, "_NET_WM_STATE")
+                            .contains(QStringLiteral("_NET_WM_STATE_STICKY"));
+                    };
+                    if (desktop::windowAtoms(titleBar, "_NET_WM_DESKTOP") != workspace || workspace.size() != 1
+                        || sticky(titleBar) != sticky(body))
+                        return QStringLiteral("title bar on %1, body on %2; sticky: title bar %3, body %4")
+                            .arg(desktop::windowAtoms(titleBar, "_NET_WM_DESKTOP").join(','), workspace.join(','))
+                            .arg(sticky(titleBar))
+                            .arg(sticky(body));
+                    if (sticky(body) || workspace.first() == QLatin1String("4294967295")
+                        || workspace.first().toLongLong() == desktop::rootNumber("_NET_CURRENT_DESKTOP"))
+                        return pairProblem(bodyNow);
+                    return QString();
+                };
+                done = waitUntil([&] { return onItsWorkspace().isEmpty(); }, 10000, lookMs);
+                QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + onItsWorkspace()));
             } else if (step.startsWith(QLatin1String("expect minimised"))) {
                 done = waitUntil(
                     [&] {
@@ -553,6 +614,51 @@ private slots:
     }
 
     void minimisesAndMaximises() { windowManagerActs(); }
+
+    // The workspace and the sticky, above and below states the window manager
+    // gives one window are the other's too: the pair is shown together on
+    // every workspace, and in the layer of either, the title bar directly
+    // above the body. Each row ends on the first workspace with no state left.
+    void sharesDesktopStates_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        stepsRow("the title bar moved to the second workspace",
+                 "two workspaces; workspace title 1; expect workspace 1; switch to workspace 1; expect 8 40 1348 600; "
+                 "workspace title 0; expect workspace 0; switch to workspace 0; expect 8 40 1348 600");
+        stepsRow("the body moved to the second workspace",
+                 "two workspaces; workspace body 1; expect workspace 1; switch to workspace 1; expect 8 40 1348 600; "
+                 "workspace body 0; expect workspace 0; switch to workspace 0; expect 8 40 1348 600");
+        stepsRow("the title bar on all workspaces, then on the first",
+                 "two workspaces; workspace title all; expect workspace all; switch to workspace 1; "
+                 "expect 8 40 1348 600; switch to workspace 0; workspace title 0; expect workspace 0; "
+                 "expect no state STICKY; expect 8 40 1348 600");
+        stepsRow("the body on all workspaces, then on the first",
+                 "two workspaces; workspace body all; expect workspace all; switch to workspace 1; "
+                 "expect 8 40 1348 600; switch to workspace 0; workspace body 0; expect workspace 0; "
+                 "expect no state STICKY; expect 8 40 1348 600");
+        stepsRow("the title bar made sticky, then not",
+                 "two workspaces; state title add sticky; expect state STICKY where supported; switch to workspace 1; "
+                 "expect the pair where its workspace is; switch to workspace 0; expect 8 40 1348 600; "
+                 "state title remove sticky; expect no state STICKY; expect workspace 0; expect 8 40 1348 600");
+        stepsRow("the body made sticky, then not",
+                 "two workspaces; state body add sticky; expect state STICKY where supported; switch to workspace 1; "
+                 "expect the pair where its workspace is; switch to workspace 0; expect 8 40 1348 600; "
+                 "state body remove sticky; expect no state STICKY; expect workspace 0; expect 8 40 1348 600");
+        stepsRow("the title bar kept above others, then not",
+                 "state title add above; expect state ABOVE where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state title remove above; expect no state ABOVE; expect 8 40 1348 600");
+        stepsRow("the body kept above others, then not",
+                 "state body add above; expect state ABOVE where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state body remove above; expect no state ABOVE; expect 8 40 1348 600");
+        stepsRow("the title bar kept below others, then not",
+                 "state title add below; expect state BELOW where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state title remove below; expect no state BELOW; expect 8 40 1348 600");
+        stepsRow("the body kept below others, then not",
+                 "state body add below; expect state BELOW where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state body remove below; expect no state BELOW; expect 8 40 1348 600");
+    }
+
+    void sharesDesktopStates() { windowManagerActs(); }
 
     // Restores by the panel's task list, where the desktop has one (xfwm4-panel).
     void restoresFromTheTaskList_data()
