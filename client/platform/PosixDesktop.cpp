@@ -67,6 +67,12 @@ void PosixDesktop::keepOutOfTaskBar(QWindow *window)
         x11->keepOutOfTaskBar(window);
 }
 
+bool PosixDesktop::moveAsPlayer(QWindow *window, const QPoint &corner)
+{
+    X11WindowStacking *x11 = keeper();
+    return x11 && x11->moveAsPlayer(window, corner);
+}
+
 bool PosixDesktop::sizesMaximizedWindows() const
 {
     if (!placesOwnWindows())

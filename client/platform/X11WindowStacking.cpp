@@ -23,6 +23,7 @@ const int kMostFrameDepth = 8;
 // _NET_WM_STATE's "add" and the source of a normal program.
 const uint32_t kStateAdd = 1;
 const uint32_t kSourceApplication = 1;
+const uint32_t kSourcePager = 2;
 // WM_STATE's withdrawn state: no window manager holds the window.
 const uint32_t kWithdrawnState = 0;
 const uint32_t kNormalState = 1;
@@ -81,7 +82,8 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     const char *const names[AtomCount] = {"_NET_CLIENT_LIST_STACKING", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
                                           "_NET_WM_STATE", "WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
-                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW"};
+                                          "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW",
+                                          "_NET_MOVERESIZE_WINDOW"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -383,6 +385,19 @@ void X11WindowStacking::restack(uint32_t window, uint32_t sibling, uint32_t mode
     } else {
         xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     }
+}
+
+bool X11WindowStacking::moveAsPlayer(QWindow *window, const QPoint &corner)
+{
+    if (!atoms[MoveResizeWindow] || !windowManagerRuns()
+        || !readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[MoveResizeWindow]))
+        return false;
+    // The window's own gravity (0), with x and y given.
+    const uint32_t flags = (1u << 8) | (1u << 9) | (kSourcePager << 12);
+    sendToWindowManager(uint32_t(window->winId()), atoms[MoveResizeWindow],
+                        {flags, uint32_t(corner.x()), uint32_t(corner.y()), 0, 0});
+    xcb_flush(connection);
+    return true;
 }
 
 void X11WindowStacking::sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5])

@@ -48,6 +48,10 @@ public:
     void keepOutOfTaskBar(QWindow *window);
     // A window manager runs now: it names a live window as its own.
     bool windowManagerRuns();
+    // Asks the window manager to move the window to corner as a player's
+    // move does (_NET_MOVERESIZE_WINDOW from a pager); false where no window
+    // manager runs that takes it.
+    bool moveAsPlayer(QWindow *window, const QPoint &corner);
 
 private:
     enum Atom {
@@ -63,6 +67,7 @@ private:
         MaximizedVert,
         MaximizedHorz,
         ActiveWindow,
+        MoveResizeWindow,
         AtomCount
     };
     enum class Repair { RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
