@@ -298,10 +298,10 @@ void OrbelaDialog::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
-void OrbelaDialog::placeWindows(const QRect &bodyRect)
+void OrbelaDialog::placeWindows(const QRect &bodyRect, Placement how)
 {
-    placePairWindow(WindowPair::Body, bodyRect);
-    placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(bodyRect));
+    placePairWindow(WindowPair::Body, bodyRect, how);
+    placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(bodyRect), how);
     layoutTitleBar(bodyRect.width());
     // Every change of the body's size comes through here; the title bar's
     // width may stay the same, so its resize cannot be what places the panel.
@@ -314,7 +314,7 @@ QWidget *OrbelaDialog::pairWindow(WindowPair::Window which) const
                                          : static_cast<QWidget *>(body);
 }
 
-void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
+void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect, Placement how)
 {
     QWidget *window = pairWindow(which);
     if (which == WindowPair::Body)
@@ -331,6 +331,13 @@ void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect)
     // notice that tells of it; one in sight is asked for the place where the
     // window manager puts it at rect.
     const QRect asked = window->isVisible() ? pair.requested(which, rect) : rect;
+    // A window following a move of the other goes as that one went, by the
+    // player's move: KWin keeps a program's own move of a window that lay
+    // wholly on the screen there, while the player takes the other past its
+    // edge (a keyboard move, whose window takes no request meanwhile).
+    if (how == Placement::Following && window->isVisible() && asked.size() == window->size()
+        && desktopPlatform().moveAsPlayer(window->windowHandle(), asked.topLeft()))
+        return;
     const Qt::WindowStates state = window->windowState();
     window->setGeometry(asked);
     // Qt forgets the maximised state of a window it moves, while the window
@@ -516,7 +523,8 @@ void OrbelaDialog::geometryNoticed(WindowPair::Window which)
         return;
     }
     // The title bar keeps its height and gives the body its corner and width.
-    placeWindows(which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now);
+    placeWindows(which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now,
+                 Placement::Following);
 }
 
 void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates before)

@@ -205,11 +205,14 @@ private:
     void setupOnlineField();
     TitleBarLayout titleBarLayout() const;
     QWidget *titleBarItem(TitleBarLayout::Item item) const;
+    // How a window of the pair is moved: as the client's own placement, or
+    // following the other one the window manager moved.
+    enum class Placement { Own, Following };
     // The body at bodyRect, the title bar over its top.
-    void placeWindows(const QRect &bodyRect);
+    void placeWindows(const QRect &bodyRect, Placement how = Placement::Own);
     // Sets a window of the pair where the client wants it, so that the
     // notice answering it is known for the client's own.
-    void placePairWindow(WindowPair::Window which, const QRect &rect);
+    void placePairWindow(WindowPair::Window which, const QRect &rect, Placement how = Placement::Own);
     QWidget *pairWindow(WindowPair::Window which) const;
     // The window manager moved or resized one window: the other follows.
     void geometryNoticed(WindowPair::Window which);

@@ -8,6 +8,7 @@
 
 class QString;
 class QUrl;
+class QPoint;
 class QWindow;
 
 class PlatformDesktop
@@ -40,6 +41,12 @@ public:
     // window managers (GNOME's) flag such a window minimised: it is no
     // minimise of the pair, whose other window goes to that workspace too.
     virtual bool onAnotherWorkspace(QWindow *window) const = 0;
+    // Moves a window to corner as the player's own move, where the system has
+    // such a request; false where it has not, and the window is to be moved
+    // as usual. Some window managers keep a program's own move of a window
+    // that lay wholly on the screen there, while they let a player's move
+    // take it past the screen's edge.
+    virtual bool moveAsPlayer(QWindow *window, const QPoint &corner) = 0;
 
     // Whether a maximised body also carries the window manager's maximised
     // state: an X window manager lays out a frameless window that fills the

@@ -73,6 +73,12 @@ bool PosixDesktop::onAnotherWorkspace(QWindow *window) const
     return x11 && x11->onAnotherWorkspace(window);
 }
 
+bool PosixDesktop::moveAsPlayer(QWindow *window, const QPoint &corner)
+{
+    X11WindowStacking *x11 = keeper();
+    return x11 && x11->moveAsPlayer(window, corner);
+}
+
 bool PosixDesktop::sizesMaximizedWindows() const
 {
     if (!placesOwnWindows())

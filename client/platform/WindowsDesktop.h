@@ -19,6 +19,7 @@ public:
     // The tool window type keeps the body out of the task bar.
     void keepOutOfTaskBar(QWindow *) override {}
     bool onAnotherWorkspace(QWindow *) const override { return false; }
+    bool moveAsPlayer(QWindow *, const QPoint &) override { return false; }
     bool marksMaximizedWindows() const override { return false; }
     bool sizesMaximizedWindows() const override { return false; }
     QByteArray windowSystemToUse() const override { return QByteArray(); }

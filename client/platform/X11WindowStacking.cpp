@@ -25,7 +25,7 @@ const int kMostFrameDepth = 8;
 const uint32_t kStateRemove = 0;
 const uint32_t kStateAdd = 1;
 const uint32_t kSourceApplication = 1;
-// A pager's source: what the pair shares is the player's own choice, relayed.
+// A pager's source: what the pair shares, and a player's own move, relayed.
 const uint32_t kSourcePager = 2;
 // WM_STATE's withdrawn state: no window manager holds the window.
 const uint32_t kWithdrawnState = 0;
@@ -89,7 +89,8 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
                                           "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW", "_NET_WM_DESKTOP",
                                           "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",
-                                          "_NET_CURRENT_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS"};
+                                          "_NET_CURRENT_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
+                                          "_NET_MOVERESIZE_WINDOW"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -461,6 +462,19 @@ void X11WindowStacking::restack(uint32_t window, uint32_t sibling, uint32_t mode
     } else {
         xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
     }
+}
+
+bool X11WindowStacking::moveAsPlayer(QWindow *window, const QPoint &corner)
+{
+    if (!atoms[MoveResizeWindow] || !windowManagerRuns()
+        || !readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[MoveResizeWindow]))
+        return false;
+    // The window's own gravity (0), with x and y given.
+    const uint32_t flags = (1u << 8) | (1u << 9) | (kSourcePager << 12);
+    sendToWindowManager(uint32_t(window->winId()), atoms[MoveResizeWindow],
+                        {flags, uint32_t(corner.x()), uint32_t(corner.y()), 0, 0});
+    xcb_flush(connection);
+    return true;
 }
 
 void X11WindowStacking::sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5])

@@ -60,6 +60,10 @@ public:
     // not while the pair is minimised: asking for the question as the window
     // manager minimises the pair would make it restore the pair at once.
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
+    // Asks the window manager to move the window to corner as a player's
+    // move does (_NET_MOVERESIZE_WINDOW from a pager); false where no window
+    // manager runs that takes it.
+    bool moveAsPlayer(QWindow *window, const QPoint &corner);
 
 private:
     enum Atom {
@@ -82,6 +86,7 @@ private:
         CurrentDesktop,
         WmProtocols,
         WmTakeFocus,
+        MoveResizeWindow,
         AtomCount
     };
     enum class Repair { RaiseUpper, LowerLower, RaiseBoth, LowerBoth };

@@ -26,6 +26,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -305,11 +307,9 @@ inline quint32 inputFocus()
     return reply && reply->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? reply->focus : 0;
 }
 
-// Asks the window manager to put the window at the bottom, as a pager or a
-// task bar's window menu does (_NET_RESTACK_WINDOW from a pager): some window
-// managers take a program's own request to lower a window as one to lower it
-// among that program's windows only.
-inline bool lowerWindow(quint32 window)
+// Sends the window manager a client message about the window, as a pager or
+// a task bar does (to the root); false when it could not be sent.
+inline bool askWindowManager(quint32 window, const char *type, const std::array<quint32, 5> &data)
 {
     const XConnection connection = connectX();
     xcb_client_message_event_t message;
@@ -317,17 +317,34 @@ inline bool lowerWindow(quint32 window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = atom(connection.get(), "_NET_RESTACK_WINDOW");
-    const quint32 fromPager = 2;
-    message.data.data32[0] = fromPager;
-    message.data.data32[1] = XCB_NONE;
-    message.data.data32[2] = XCB_STACK_MODE_BELOW;
+    message.type = atom(connection.get(), type);
+    std::copy(data.begin(), data.end(), message.data.data32);
     const auto error = owned(xcb_request_check(
         connection.get(),
         xcb_send_event_checked(connection.get(), 0, rootWindow(connection.get()),
                                XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                                reinterpret_cast<const char *>(&message))));
     return message.type != XCB_ATOM_NONE && !xcb_connection_has_error(connection.get()) && !error;
+}
+
+// The source a pager gives in its messages to the window manager.
+const quint32 fromPager = 2;
+
+// Asks the window manager to put the window at the bottom, as a pager or a
+// task bar's window menu does (_NET_RESTACK_WINDOW from a pager): some window
+// managers take a program's own request to lower a window as one to lower it
+// among that program's windows only.
+inline bool lowerWindow(quint32 window)
+{
+    return askWindowManager(window, "_NET_RESTACK_WINDOW", {fromPager, XCB_NONE, XCB_STACK_MODE_BELOW, 0, 0});
+}
+
+// Starts the window manager's keyboard move of the window, as a pager does
+// (_NET_WM_MOVERESIZE_MOVE_KEYBOARD): the arrow keys then move it, Return ends it.
+inline bool startKeyboardMove(quint32 window)
+{
+    const quint32 moveKeyboard = 10;
+    return askWindowManager(window, "_NET_WM_MOVERESIZE", {0, 0, moveKeyboard, 0, fromPager});
 }
 
 // Whether some client owns the system tray of the first screen.
@@ -362,12 +379,20 @@ public:
         QString lowerKey;
         // Held to drag a window by any point (GNOME's and KWin's: Super).
         QString moveModifier;
+        // The key that starts the keyboard move of the active window; empty
+        // where the desktop binds none that works here (a pager's message
+        // starts it then).
+        QString keyboardMoveKey;
         // A Wayland compositor in a window on the X server, its X clients on
         // the Xwayland it starts: the desktop is then that Xwayland.
         bool nested = false;
         // Xfce's own panel, with its task list and its tray, in place of
         // trayer; no desktop window lies below the windows.
         bool xfcePanel = false;
+        // A window that lay wholly on the screen stays there against its
+        // program's requests (mutter's): only the player's own move takes it
+        // past the edge.
+        bool keepsWindowsOnScreen = false;
     };
 
     // The window managers the desktop can run: openbox, xfwm4, mutter, kwin on
@@ -375,6 +400,14 @@ public:
     // kwin-xwayland, the compositors nested in a window of the X server, as
     // the X window managers of their Xwayland.
     static Kind kindNamed(const QString &name, const QSize &screen, const QString &hostDisplay)
+    {
+        Kind kind = startedKind(name, screen, hostDisplay);
+        kind.keepsWindowsOnScreen = kind.program == QLatin1String("mutter");
+        return kind;
+    }
+
+    // How each window manager starts, and the keys of its desktop.
+    static Kind startedKind(const QString &name, const QSize &screen, const QString &hostDisplay)
     {
         if (name == QLatin1String("xfwm4-panel")) {
             Kind xfce = kindNamed(QStringLiteral("xfwm4"), screen, hostDisplay);
@@ -392,17 +425,20 @@ public:
                         true,
                         {},
                         QStringLiteral("shift+alt+Page_Down"),
-                        QStringLiteral("alt")};
+                        QStringLiteral("alt"),
+                        QStringLiteral("alt+F7")};
         if (name == QLatin1String("mutter"))
             return Kind{name,
                         {QStringLiteral("--x11"), QStringLiteral("--replace"), QStringLiteral("--sm-disable")},
                         true,
                         {},
                         QString(),
-                        QStringLiteral("super")};
+                        QStringLiteral("super"),
+                        QStringLiteral("alt+F7")};
         if (name == QLatin1String("kwin"))
             return Kind{QStringLiteral("kwin_x11"), {QStringLiteral("--replace")}, true,
-                        {QStringLiteral("QT_QPA_PLATFORM=xcb")}, QString(), QStringLiteral("super")};
+                        {QStringLiteral("QT_QPA_PLATFORM=xcb")}, QString(), QStringLiteral("super"),
+                        QStringLiteral("alt+F7")};
         if (name == QLatin1String("mutter-xwayland"))
             return Kind{QStringLiteral("mutter"),
                         {QStringLiteral("--wayland"), QStringLiteral("--nested"), QStringLiteral("--sm-disable")},
@@ -412,6 +448,7 @@ public:
                              .arg(screen.height())},
                         QString(),
                         QStringLiteral("super"),
+                        QString(),
                         true};
         if (name == QLatin1String("kwin-xwayland"))
             return Kind{QStringLiteral("kwin_wayland"),
@@ -422,6 +459,7 @@ public:
                         {},
                         QString(),
                         QStringLiteral("super"),
+                        QStringLiteral("alt+F7"),
                         true};
         return Kind();
     }
@@ -453,9 +491,14 @@ public:
             problem = QStringLiteral("could not write xfce4-panel's settings");
             return;
         }
+        if (kind.program.startsWith(QLatin1String("kwin")) && !writeKWinSettings()) {
+            problem = QStringLiteral("could not write KWin's settings");
+            return;
+        }
         if (kind.needsSessionBus) {
-            // xfconfd, which the bus starts, reads the panel's layout from the desktop's folders.
-            bus.reset(new ScopedSessionBus(kind.xfcePanel ? env : QProcessEnvironment::systemEnvironment()));
+            // What the bus starts (xfconfd with the panel's layout, KWin's
+            // shortcut daemon) reads and writes the desktop's folders.
+            bus.reset(new ScopedSessionBus(env));
             if (!bus->isRunning()) {
                 problem = name + QStringLiteral(" has no session bus: ") + bus->error();
                 return;
@@ -548,6 +591,8 @@ public:
     QString windowManagerName() const { return name; }
     QString lowerKey() const { return kind.lowerKey; }
     QString moveModifier() const { return kind.moveModifier; }
+    QString keyboardMoveKey() const { return kind.keyboardMoveKey; }
+    bool keepsWindowsOnScreen() const { return kind.keepsWindowsOnScreen; }
     // The tray's panel window; 0 without a tray.
     quint32 trayPanel() const { return desktop::managedWindow(QStringLiteral("panel")); }
 
@@ -610,6 +655,21 @@ private:
   </property>
 </channel>
 )") > 0;
+    }
+
+    // KWin binds no key to its keyboard move: Alt+F7, as it once did and
+    // the other desktops still do. Its pull of a moved window onto the
+    // screen's edges and onto other windows near it is off, so that a move
+    // comes where the keys take it.
+    bool writeKWinSettings()
+    {
+        const auto write = [this](const char *name, const char *text) {
+            QFile file(home.filePath(QStringLiteral("config/") + QLatin1String(name)));
+            return file.open(QIODevice::WriteOnly) && file.write(text) > 0;
+        };
+        return QDir().mkpath(home.filePath(QStringLiteral("config")))
+               && write("kglobalshortcutsrc", "[kwin]\nWindow Move=Alt+F7,,Move Window\n")
+               && write("kwinrc", "[Windows]\nBorderSnapZone=0\nWindowSnapZone=0\nCenterSnapZone=0\n");
     }
 
     // xfce4-panel, holding the tray once it has taken its place.

@@ -13,7 +13,8 @@
 class ScopedTestWindowManager
 {
 public:
-    // kind: shift, border, clamp-top, click-to-raise or click-to-raise-frames;
+    // kind: shift, border, clamp-top, click-to-raise, click-to-raise-frames or
+    // maximise-whole-screen;
     // options: --no-check for one that publishes nothing on the root.
     explicit ScopedTestWindowManager(const QString &kind, const QStringList &options = QStringList())
     {

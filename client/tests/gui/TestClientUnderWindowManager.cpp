@@ -304,6 +304,48 @@ private:
         return pause(300) && click(panel + button);
     }
 
+    // Moves a window with the keyboard, as a player does from its window menu:
+    // the window manager's keyboard move starts (by the desktop's key, the
+    // window active, or as a pager asks), the arrow keys move it, each pressed
+    // once the window has followed the last, until it has come by, and Return
+    // ends the move. What went wrong; empty when nothing.
+    QString keyboardMove(quint32 window, const QPoint &by) const
+    {
+        const auto at = [window] { return desktop::windowView(window).rect.topLeft(); };
+        const QPoint from = at();
+        if (desktop->keyboardMoveKey().isEmpty()) {
+            if (!desktop::startKeyboardMove(window))
+                return QStringLiteral("the keyboard move could not be asked for");
+        } else {
+            if (!desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(window)})
+                || !waitUntil([window] { return desktop::activeWindow() == window; }, 10000, lookMs))
+                return QStringLiteral("the window did not become the active one (%1 is)")
+                    .arg(nameOfTopLevel(desktop::topLevelOf(desktop::activeWindow())));
+            if (!pause(300) || !keys(desktop->keyboardMoveKey()))
+                return QStringLiteral("could not press ") + desktop->keyboardMoveKey();
+        }
+        pause(500); // the window manager has taken the keyboard
+        // Across, then down.
+        for (const bool across : {true, false}) {
+            const auto along = [across](const QPoint &p) { return across ? p.x() : p.y(); };
+            const int wanted = along(by);
+            const QString key = across ? (wanted > 0 ? QStringLiteral("Right") : QStringLiteral("Left"))
+                                       : (wanted > 0 ? QStringLiteral("Down") : QStringLiteral("Up"));
+            QPoint now = at();
+            for (int presses = 0; qAbs(along(now - from)) < qAbs(wanted); ++presses) {
+                const QPoint before = now;
+                if (presses == 100 || !keys(key) || !waitUntil([&] { return (now = at()) != before; }, 3000, 50))
+                    return QStringLiteral("the window did not follow %1 (at %2,%3, from %4,%5)")
+                        .arg(key)
+                        .arg(now.x())
+                        .arg(now.y())
+                        .arg(from.x())
+                        .arg(from.y());
+            }
+        }
+        return keys(QStringLiteral("Return")) ? QString() : QStringLiteral("could not press Return");
+    }
+
     // A row of what the window manager does: its steps, "; " apart.
     static void stepsRow(const char *name, const char *steps)
     {
@@ -444,6 +486,15 @@ private:
                 QVERIFY2(popupProblem().isEmpty(), qPrintable(popupProblem()));
             } else if (step == QLatin1String("expect no popup")) {
                 QVERIFY2(waitUntil([&] { return !popupShown(); }, 10000, lookMs), "the popup is still open");
+            } else if (step.startsWith(QLatin1String("expect or on the screen"))) {
+                // Where the desktop keeps a window that lay wholly on the
+                // screen there against its program, the window moved past the
+                // edge cannot take the other along: the pair stops at the edge.
+                bodyNow = QRect(number(5), number(6), number(7), number(8));
+                if (desktop->keepsWindowsOnScreen())
+                    bodyNow.moveTo(qBound(workArea.left(), bodyNow.left(), workArea.right() + 1 - bodyNow.width()),
+                                   qBound(workArea.top(), bodyNow.top(), workArea.bottom() + 1 - bodyNow.height()));
+                QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
             } else if (w.first() == QLatin1String("expect")) {
                 bodyNow = QRect(number(1), number(2), number(3), number(4));
                 QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
@@ -492,6 +543,9 @@ private:
                 drag << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
                      << QStringLiteral("1") << QStringLiteral("keyup") << desktop->moveModifier();
                 done = desktop::input(drag);
+            } else if (w.first() == QLatin1String("keyboard-move")) {
+                const QString moveProblem = keyboardMove(window, QPoint(number(3), number(4)));
+                QVERIFY2(moveProblem.isEmpty(), qPrintable(step + QStringLiteral(": ") + moveProblem));
             } else if (w.first() == QLatin1String("wmctrl-e")) {
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
                                         QStringLiteral("-e"),
@@ -581,6 +635,11 @@ private slots:
                  "expect 8 40 1348 600");
         // Narrower than that, the title bar's items would lie over one another.
         stepsRow("a resize of the body to 600 pixels wide", "wmctrl-e body 8 40 600 600; expect 8 40 1210 600");
+        // Over the screen's right edge, from a place away from the edges,
+        // by as many pixels as every window manager's steps add up to.
+        stepsRow("a keyboard move of the title bar",
+                 "wmctrl-e body 108 40 1210 600; expect 108 40 1210 600; keyboard-move title by 80 80; "
+                 "expect or on the screen 188 120 1210 600");
     }
 
     void raisesMovesAndLowers() { windowManagerActs(); }

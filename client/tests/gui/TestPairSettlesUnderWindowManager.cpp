@@ -9,7 +9,10 @@
 // The real client under window managers that do not put a window exactly
 // where it asked (the tests' own, in its placing kinds): after one move of
 // the title bar by the window manager the pair settles at once, the body
-// under the title bar, and then stays still, its client idle.
+// under the title bar, and then stays still, its client idle. Under one that
+// maximises a window to the whole screen whatever its size hints say, a
+// maximise of the title bar is the pair's maximise, and its undoing brings
+// the pair back.
 class TestPairSettlesUnderWindowManager : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,53 @@ private:
     static QString describe(const QRect &r)
     {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+
+    // An X server of its own, the tests' window manager of a kind on it, and
+    // the client with its body at bodyRect once started.
+    struct ClientUnderTestWindowManager
+    {
+        ClientUnderTestWindowManager(const QSize &screen, const QString &kind) : display(screen), manager(kind) {}
+
+        // What kept the client from starting with its windows shown; empty when nothing.
+        QString start(const StoreServer &server, const QRect &bodyRect)
+        {
+            if (!display.isRunning())
+                return QStringLiteral("Xvfb did not start");
+            if (!manager.isReady())
+                return manager.error();
+            if (!dir.isReady())
+                return QStringLiteral("no client directory");
+            storeWindowSettings(dir, bodyRect);
+            if (!startClientAndWait(server, dir, client))
+                return QStringLiteral("the client did not start its services");
+            if (!waitUntil([&] {
+                    titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
+                    body = desktop::managedWindow(QStringLiteral("Orbela"));
+                    return titleBar && body;
+                }))
+                return QStringLiteral("the client's windows are not shown");
+            return QString();
+        }
+
+        ScopedXServer display;
+        ScopedTestWindowManager manager;
+        ClientDirectory dir;
+        QProcess client;
+        quint32 titleBar = 0;
+        quint32 body = 0;
+    };
+
+    // What keeps the pair from being one window with its body at expectedBody:
+    // empty when nothing.
+    static QString pairProblemAt(quint32 titleBar, quint32 body, const QRect &expectedBody)
+    {
+        const QRect top = desktop::windowView(titleBar).rect;
+        const QRect bottom = desktop::windowView(body).rect;
+        if (bottom == expectedBody && top == QRect(bottom.topLeft(), QSize(bottom.width(), 74)))
+            return QString();
+        return QStringLiteral("title bar at %1, body at %2, not %3")
+            .arg(describe(top), describe(bottom), describe(expectedBody));
     }
 
     // The client's processor time so far, in seconds (user and system).
@@ -81,23 +131,13 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QPoint, moveTo);
         QFETCH(QPoint, titleBarAt);
-        ScopedXServer display(screen);
-        QVERIFY2(display.isRunning(), "Xvfb did not start");
-        ScopedTestWindowManager manager(kind);
-        QVERIFY2(manager.isReady(), qPrintable(manager.error()));
-        ClientDirectory dir;
-        QVERIFY(dir.isReady());
-        storeWindowSettings(dir, bodyRect);
-        QProcess client;
-        QVERIFY2(startClientAndWait(server, dir, client), "the client did not start its services");
-        quint32 titleBar = 0;
-        quint32 body = 0;
-        QVERIFY2(waitUntil([&] {
-                     titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
-                     body = desktop::managedWindow(QStringLiteral("Orbela"));
-                     return titleBar && body;
-                 }),
-                 "the client's windows are not shown");
+        ClientUnderTestWindowManager run(screen, kind);
+        const QString startProblem = run.start(server, bodyRect);
+        QVERIFY2(startProblem.isEmpty(), qPrintable(startProblem));
+        ScopedTestWindowManager &manager = run.manager;
+        QProcess &client = run.client;
+        const quint32 titleBar = run.titleBar;
+        const quint32 body = run.body;
         const auto place = [&](quint32 window) { return desktop::windowView(window).rect; };
         const auto pairProblem = [&]() {
             const QRect top = place(titleBar);
@@ -158,6 +198,53 @@ private slots:
         client.kill();
         client.waitForFinished(10000);
         QVERIFY2(manager.stop(), "the window manager did not end cleanly on SIGTERM");
+    }
+
+    // wmctrl maximises the title bar, whose 74 pixels the window manager
+    // ignores; the maximise is then undone by wmctrl on the window that holds
+    // the maximised state, or by the client's maximise button.
+    void maximiseIgnoringSizeHints_data()
+    {
+        QTest::addColumn<QString>("restore");
+        QTest::newRow("a maximise of the title bar, undone by the window manager") << "wmctrl";
+        QTest::newRow("a maximise of the title bar, undone by the client's button") << "button";
+    }
+
+    void maximiseIgnoringSizeHints()
+    {
+        QFETCH(QString, restore);
+        ClientUnderTestWindowManager run(screen, QStringLiteral("maximise-whole-screen"));
+        const QString startProblem = run.start(server, bodyRect);
+        QVERIFY2(startProblem.isEmpty(), qPrintable(startProblem));
+        QProcess &client = run.client;
+        const quint32 titleBar = run.titleBar;
+        const quint32 body = run.body;
+        QVERIFY2(waitUntil([&] { return pairProblemAt(titleBar, body, bodyRect).isEmpty(); }),
+                 qPrintable("at start: " + pairProblemAt(titleBar, body, bodyRect)));
+        const QString maximised = QStringLiteral("maximized_vert,maximized_horz");
+        QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(titleBar),
+                                 QStringLiteral("-b"), QStringLiteral("add,") + maximised}));
+        const QRect wholeScreen(QPoint(0, 0), screen);
+        QVERIFY2(waitUntil([&] { return pairProblemAt(titleBar, body, wholeScreen).isEmpty(); }),
+                 qPrintable("maximised: " + pairProblemAt(titleBar, body, wholeScreen)));
+        if (restore == QLatin1String("button")) {
+            QVERIFY(desktop::input({QStringLiteral("mousemove"), QString::number(screen.width() - 88 + 17),
+                                    QStringLiteral("37"), QStringLiteral("click"), QStringLiteral("1")}));
+        } else {
+            const auto holdsMaximised = [](quint32 window) {
+                return desktop::windowAtoms(window, "_NET_WM_STATE")
+                    .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
+            };
+            const quint32 holder = holdsMaximised(titleBar) ? titleBar : body;
+            QVERIFY2(holdsMaximised(holder), "neither window holds the maximised state");
+            QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(holder),
+                                     QStringLiteral("-b"), QStringLiteral("remove,") + maximised}));
+        }
+        QVERIFY2(waitUntil([&] { return pairProblemAt(titleBar, body, bodyRect).isEmpty(); }),
+                 qPrintable("restored: " + pairProblemAt(titleBar, body, bodyRect)));
+        QCOMPARE(client.state(), QProcess::Running);
+        client.kill();
+        client.waitForFinished(10000);
     }
 };
 

@@ -8,8 +8,13 @@
 //   clamp-top              puts a window asked above y = 20 at y = 20
 //   click-to-raise         raises a window when it is clicked
 //   click-to-raise-frames  the same, each window reparented into a frame
+//   maximise-whole-screen  honours _NET_WM_STATE requests to maximise a
+//                          window (add, remove, toggle of maximized_vert and
+//                          maximized_horz): a maximised window fills the
+//                          screen whatever its size hints allow, and gets its
+//                          earlier rectangle back when it leaves the state
 // The first three publish the managed windows' stacking order
-// (_NET_CLIENT_LIST_STACKING); the click-to-raise kinds do not. All publish
+// (_NET_CLIENT_LIST_STACKING), as does the last; the click-to-raise kinds do not. All publish
 // _NET_SUPPORTING_WM_CHECK and _NET_SUPPORTED unless --no-check follows the
 // kind. It prints "ready" once it manages the screen, then a line for every
 // ConfigureRequest: "configure-request 0x<window> placement|restack x,y wxh"
@@ -24,13 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <poll.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-enum class Kind { Shift, Border, ClampTop, ClickToRaise, ClickToRaiseFrames };
+enum class Kind { Shift, Border, ClampTop, ClickToRaise, ClickToRaiseFrames, MaximiseWholeScreen };
 
 const int kShift = 3;
 const int kTopLimit = 20;
@@ -39,7 +45,8 @@ const uint16_t kGeometryMask =
 
 struct Atoms
 {
-    xcb_atom_t wmState, supported, check, wmName, utf8, clientList, clientListStacking, moveResize, activeWindow;
+    xcb_atom_t wmState, supported, check, wmName, utf8, clientList, clientListStacking, moveResize, activeWindow,
+        netWmState, maximizedVert, maximizedHorz;
 };
 
 struct Client
@@ -48,6 +55,9 @@ struct Client
     xcb_window_t frame; // the window itself where nothing frames it
     bool mapped;
     int unmapsToIgnore; // the ones reparenting a shown window causes
+    // Where a maximised window goes back to: x, y, width, height.
+    int16_t normalX, normalY;
+    uint16_t normalWidth, normalHeight;
 };
 
 volatile std::sig_atomic_t stopping = 0;
@@ -60,9 +70,15 @@ void onStop(int)
 class WindowManager
 {
 public:
-    WindowManager(xcb_connection_t *connection, xcb_window_t root, Kind kind, const char *kindName,
+    WindowManager(xcb_connection_t *connection, const xcb_screen_t &screen, Kind kind, const char *kindName,
                   bool publishesCheck)
-        : connection(connection), root(root), kind(kind), kindName(kindName), publishesCheck(publishesCheck)
+        : connection(connection)
+        , root(screen.root)
+        , screenWidth(screen.width_in_pixels)
+        , screenHeight(screen.height_in_pixels)
+        , kind(kind)
+        , kindName(kindName)
+        , publishesCheck(publishesCheck)
     {
     }
 
@@ -84,7 +100,10 @@ public:
                  atom("_NET_CLIENT_LIST"),
                  atom("_NET_CLIENT_LIST_STACKING"),
                  atom("_NET_MOVERESIZE_WINDOW"),
-                 atom("_NET_ACTIVE_WINDOW")};
+                 atom("_NET_ACTIVE_WINDOW"),
+                 atom("_NET_WM_STATE"),
+                 atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                 atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
         if (publishesCheck)
             publishCheck();
         adoptShownWindows();
@@ -132,6 +151,7 @@ private:
     bool reparents() const { return kind == Kind::ClickToRaiseFrames; }
     bool raisesOnClick() const { return kind == Kind::ClickToRaise || kind == Kind::ClickToRaiseFrames; }
     bool publishesStacking() const { return !raisesOnClick(); }
+    bool maximises() const { return kind == Kind::MaximiseWholeScreen; }
 
     xcb_atom_t atom(const char *name)
     {
@@ -162,6 +182,8 @@ private:
                                           atoms.moveResize, atoms.activeWindow};
         if (publishesStacking())
             supported.push_back(atoms.clientListStacking);
+        if (maximises())
+            supported.insert(supported.end(), {atoms.netWmState, atoms.maximizedVert, atoms.maximizedHorz});
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atoms.supported, XCB_ATOM_ATOM, 32,
                             uint32_t(supported.size()), supported.data());
     }
@@ -197,7 +219,7 @@ private:
             xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
         if (!geometry)
             return;
-        Client client{window, window, true, 0};
+        Client client{window, window, true, 0, geometry->x, geometry->y, geometry->width, geometry->height};
         if (reparents()) {
             client.frame = xcb_generate_id(connection);
             const uint32_t values[] = {XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
@@ -355,7 +377,58 @@ private:
                       uint16_t(message.data.data32[3]), uint16_t(message.data.data32[4]), XCB_NONE, 0);
         } else if (message.type == atoms.activeWindow) {
             raise(*client);
+        } else if (message.type == atoms.netWmState && maximises()) {
+            changeStates(*client, message.data.data32[0], {message.data.data32[1], message.data.data32[2]});
         }
+    }
+
+    std::vector<xcb_atom_t> states(xcb_window_t window)
+    {
+        std::vector<xcb_atom_t> held;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atoms.netWmState, XCB_ATOM_ATOM, 0, 64), nullptr);
+        if (reply) {
+            const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            held.assign(values, values + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
+        }
+        std::free(reply);
+        return held;
+    }
+
+    // Removes (0), adds (1) or toggles (2) the states; a window entering or
+    // leaving the maximised states is sized for it, its size hints ignored.
+    void changeStates(Client &client, uint32_t action, std::initializer_list<xcb_atom_t> changed)
+    {
+        std::vector<xcb_atom_t> held = states(client.window);
+        const auto holds = [&held](xcb_atom_t state) { return std::find(held.begin(), held.end(), state) != held.end(); };
+        const bool wasMaximised = holds(atoms.maximizedVert) || holds(atoms.maximizedHorz);
+        for (const xcb_atom_t state : changed) {
+            if (state == XCB_ATOM_NONE)
+                continue;
+            const bool wanted = action == 2 ? !holds(state) : action == 1;
+            held.erase(std::remove(held.begin(), held.end(), state), held.end());
+            if (wanted)
+                held.push_back(state);
+        }
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client.window, atoms.netWmState, XCB_ATOM_ATOM, 32,
+                            uint32_t(held.size()), held.data());
+        const bool vert = holds(atoms.maximizedVert);
+        const bool horz = holds(atoms.maximizedHorz);
+        if (!wasMaximised && (vert || horz)) {
+            xcb_get_geometry_reply_t *now =
+                xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client.frame), nullptr);
+            if (!now)
+                return;
+            client.normalX = now->x;
+            client.normalY = now->y;
+            client.normalWidth = now->width;
+            client.normalHeight = now->height;
+            std::free(now);
+        }
+        if (!wasMaximised && !vert && !horz)
+            return;
+        configure(client, kGeometryMask, horz ? 0 : client.normalX, vert ? 0 : client.normalY,
+                  horz ? screenWidth : client.normalWidth, vert ? screenHeight : client.normalHeight, XCB_NONE, 0);
     }
 
     void raise(const Client &client)
@@ -429,6 +502,8 @@ private:
 
     xcb_connection_t *connection;
     xcb_window_t root;
+    uint16_t screenWidth;
+    uint16_t screenHeight;
     Kind kind;
     const char *kindName;
     bool publishesCheck;
@@ -448,7 +523,8 @@ int main(int argc, char **argv)
                  {"border", Kind::Border},
                  {"clamp-top", Kind::ClampTop},
                  {"click-to-raise", Kind::ClickToRaise},
-                 {"click-to-raise-frames", Kind::ClickToRaiseFrames}};
+                 {"click-to-raise-frames", Kind::ClickToRaiseFrames},
+                 {"maximise-whole-screen", Kind::MaximiseWholeScreen}};
     const char *name = argc > 1 ? argv[1] : "";
     const bool publishesCheck = !(argc > 2 && std::strcmp(argv[2], "--no-check") == 0);
     int chosen = -1;
@@ -458,7 +534,8 @@ int main(int argc, char **argv)
     }
     if (chosen < 0) {
         std::fprintf(stderr,
-                     "usage: %s shift|border|clamp-top|click-to-raise|click-to-raise-frames [--no-check]\n",
+                     "usage: %s shift|border|clamp-top|click-to-raise|click-to-raise-frames|maximise-whole-screen "
+                     "[--no-check]\n",
                      argv[0]);
         return 2;
     }
@@ -486,7 +563,7 @@ int main(int argc, char **argv)
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
-    WindowManager manager(connection, screens.data->root, kinds[chosen].kind, kinds[chosen].name, publishesCheck);
+    WindowManager manager(connection, *screens.data, kinds[chosen].kind, kinds[chosen].name, publishesCheck);
     if (!manager.start()) {
         xcb_disconnect(connection);
         return 1;
