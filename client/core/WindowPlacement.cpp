@@ -21,18 +21,34 @@ QRect WindowPlacement::unstash(const QRect &available)
     return maximized ? available : shown;
 }
 
-void WindowPlacement::follow(const QRect &bodyRect, const QRect &available)
+void WindowPlacement::settle(qint64 nowMs)
 {
-    if (!maximized && !stashed && !bodyRect.isEmpty() && !bodyRect.contains(available))
-        normal = bodyRect;
+    if (!followed.isNull() && nowMs - followedSince >= kSettleMs) {
+        normal = followed;
+        followed = QRect();
+    }
 }
 
-QRect WindowPlacement::toggleMaximized(const QRect &bodyNow, const QRect &available)
+void WindowPlacement::follow(const QRect &bodyRect, const QRect &available, qint64 nowMs)
+{
+    if (maximized || stashed || bodyRect.isEmpty() || bodyRect == followed)
+        return;
+    settle(nowMs);
+    if (bodyRect.contains(available) || bodyRect == normal) {
+        followed = QRect();
+        return;
+    }
+    followed = bodyRect;
+    followedSince = nowMs;
+}
+
+QRect WindowPlacement::toggleMaximized(const QRect &available, qint64 nowMs, bool byWindowManager)
 {
     if (!maximized) {
-        const QRect before = lastShownRect(bodyNow);
-        if (!before.isEmpty() && !before.contains(available))
-            normal = before;
+        settle(byWindowManager ? nowMs : followedSince + kSettleMs);
+        followed = QRect();
+        if (stashed && !shown.isEmpty() && !shown.contains(available))
+            normal = shown;
     }
     maximized = !maximized;
     stashed = false;

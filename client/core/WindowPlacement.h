@@ -21,20 +21,29 @@ public:
     void stash(const QRect &bodyNow);
     // The body comes back: its rectangle (the available area when maximised).
     QRect unstash(const QRect &available);
-    // The body was placed at bodyRect while shown: where a restore returns
-    // to, unless it covers the whole maximised area (a window manager's
-    // maximise or full screen, placed before the client learns of it).
-    void follow(const QRect &bodyRect, const QRect &available);
-    // The maximise button: the body's new rectangle; a body out of sight comes back.
-    // A body already covering the available area (a window manager's
-    // maximise or full screen that placed it before it told of its state)
-    // keeps the rectangle it was followed at.
-    QRect toggleMaximized(const QRect &bodyNow, const QRect &available);
+    // The body was placed at bodyRect while shown, at nowMs (a steady
+    // clock's milliseconds). Where it stays a while is where a restore
+    // returns to: a window manager's maximise or full screen moves and sizes
+    // it in steps before it tells of its state, and none of those steps is
+    // the body's own rectangle. Nor is one that covers the maximised area.
+    void follow(const QRect &bodyRect, const QRect &available, qint64 nowMs);
+    // The maximise button, or a window manager's maximise or its undoing
+    // told at nowMs: the body's new rectangle; a body out of sight comes
+    // back. The restore goes to where the body was last placed, or, after a
+    // window manager's maximise, where it last stayed (or was hidden from).
+    QRect toggleMaximized(const QRect &available, qint64 nowMs, bool byWindowManager);
     // The body's last rectangle while shown: what is saved and restored.
     QRect lastShownRect(const QRect &bodyNow) const;
 
 private:
+    // How long the body stays at a rectangle before it is its own.
+    static const qint64 kSettleMs = 400;
+    void settle(qint64 nowMs);
+
     QRect normal;
+    // The latest rectangle followed, and since when, until it has settled.
+    QRect followed;
+    qint64 followedSince = 0;
     QRect shown;
     bool maximized = false;
     bool stashed = false;

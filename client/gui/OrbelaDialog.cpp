@@ -40,6 +40,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -67,6 +68,15 @@ static void registerClientResources()
 }
 
 namespace {
+// Milliseconds of a steady clock, for how long the body stays in a place.
+qint64 steadyMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
 QString imageButtonStyle(const QString &prefix)
 {
     return QStringLiteral("QPushButton{border:none;border-image:url(:/res/res/%1_normal.png);}"
@@ -318,7 +328,7 @@ void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect, 
 {
     QWidget *window = pairWindow(which);
     if (which == WindowPair::Body)
-        placement.follow(rect, maximizedScreenArea(rect));
+        placement.follow(rect, maximizedScreenArea(rect), steadyMs());
     // A window already there is not asked again, and no answer comes.
     if (window->geometry() == rect)
         return;
@@ -348,6 +358,11 @@ void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect, 
 
 void OrbelaDialog::on_maxBtn_clicked()
 {
+    toggleMaximized(false);
+}
+
+void OrbelaDialog::toggleMaximized(bool byWindowManager)
+{
     if (placement.isMaximized())
         leaveWindowManagerMaximized();
     else
@@ -355,7 +370,8 @@ void OrbelaDialog::on_maxBtn_clicked()
     // The state changes first: the panel is placed for the new state.
     const bool wasStashed = placement.isStashed();
     const QRect bodyNow = body->geometry();
-    placeWindows(placement.toggleMaximized(bodyNow, maximizedScreenArea(placement.lastShownRect(bodyNow))));
+    placeWindows(placement.toggleMaximized(maximizedScreenArea(placement.lastShownRect(bodyNow)), steadyMs(),
+                                          byWindowManager));
     setMaximizeButtonImages(placement.isMaximized());
     // Reached while minimised (nothing minimises the title bar without a window manager).
     if (wasStashed)
@@ -571,12 +587,16 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
     if (now & foreign) {
         window->setWindowState(now & ~foreign);
         if (!placement.isMaximized())
-            on_maxBtn_clicked();
+            toggleMaximized(true);
         return;
     }
+    // The body carries the pair's maximised state. A window manager may drop
+    // it for a moment and give it back (GNOME's, leaving full screen): the
+    // state the body is left in is the pair's, whatever it was before.
     const bool maximisedNow = now & Qt::WindowMaximized;
-    if (maximisedNow != bool(before & Qt::WindowMaximized) && maximisedNow != placement.isMaximized())
-        on_maxBtn_clicked();
+    const bool changed = which == WindowPair::Body || maximisedNow != bool(before & Qt::WindowMaximized);
+    if (changed && maximisedNow != placement.isMaximized())
+        toggleMaximized(true);
 }
 
 void OrbelaDialog::markBodyMaximized()

@@ -222,6 +222,9 @@ private:
     // Takes back a maximised state the window manager holds, before the
     // client places the windows itself.
     void leaveWindowManagerMaximized();
+    // The maximise button's toggle; a window manager's maximise or its
+    // undoing is told while the window manager may still be placing the body.
+    void toggleMaximized(bool byWindowManager);
     // A maximised body carries the window manager's maximised state where
     // the system needs it.
     void markBodyMaximized();

@@ -12,29 +12,36 @@ private:
     const QRect start{100, 60, 1380, 760};
     const QRect area{0, 0, 1920, 1080};
 
-    // What the title bar does to the body for each step.
-    static void apply(WindowPlacement &placement, QRect &body, const QString &step, const QRect &area)
+    // What the title bar does to the body for each step; each step comes a
+    // second after the one before, at nowMs.
+    static void apply(WindowPlacement &placement, QRect &body, const QString &step, const QRect &area, qint64 nowMs)
     {
         if (step == QLatin1String("minimise") || step == QLatin1String("hide")) {
             placement.stash(body);
             body.setSize(QSize(0, 0));
         } else if (step == QLatin1String("maximise button")) {
-            body = placement.toggleMaximized(body, area);
+            body = placement.toggleMaximized(area, nowMs, false);
         } else if (step == QLatin1String("show")) {
             if (placement.isStashed())
                 body = placement.unstash(area);
         } else if (step == QLatin1String("drag")) {
             if (!placement.isStashed() && !placement.isMaximized()) {
                 body.translate(30, 20);
-                placement.follow(body, area);
+                placement.follow(body, area, nowMs);
             }
+        } else if (step == QLatin1String("drag, then the maximise button at once")) {
+            body.translate(30, 20);
+            placement.follow(body, area, nowMs);
+            body = placement.toggleMaximized(area, nowMs + 10, false);
         } else if (step.startsWith(QLatin1String("window manager's"))) {
-            // The body is at the maximised area (or the whole screen) first;
-            // the client follows it there, then learns of the state and takes
-            // it as its maximise.
+            // The body is moved to the area's corner, then sized to the area
+            // (or the whole screen), 50 ms apart; the client follows it there
+            // before it learns of the state and takes it as its maximise.
+            body.moveTopLeft(area.topLeft());
+            placement.follow(body, area, nowMs);
             body = step.contains(QLatin1String("full screen")) ? area.adjusted(0, 0, 0, 24) : area;
-            placement.follow(body, area);
-            body = placement.toggleMaximized(body, area);
+            placement.follow(body, area, nowMs + 50);
+            body = placement.toggleMaximized(area, nowMs + 60, true);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -71,6 +78,8 @@ private slots:
         QTest::newRow("drag, the window manager's full screen told late, restore")
             << QStringList{"drag", "window manager's full screen, its state told late", "maximise button"} << dragged
             << dragged << false;
+        QTest::newRow("a drag, the maximise button at once, restore")
+            << QStringList{"drag, then the maximise button at once", "maximise button"} << dragged << dragged << false;
         QTest::newRow("the window manager's maximise told late, minimise, restore")
             << QStringList{"window manager's maximise, its state told late", "minimise", "maximise button"} << start
             << start << false;
@@ -86,8 +95,9 @@ private slots:
         QFETCH(bool, maximized);
         WindowPlacement placement(start, false);
         QRect current = start;
+        qint64 nowMs = 0;
         for (const QString &step : steps)
-            apply(placement, current, step, area);
+            apply(placement, current, step, area, nowMs += 1000);
         QCOMPARE(current, body);
         QCOMPARE(placement.lastShownRect(current), saved);
         QCOMPARE(placement.isMaximized(), maximized);
@@ -97,7 +107,7 @@ private slots:
     void startedMaximised()
     {
         WindowPlacement placement(start, true);
-        QCOMPARE(placement.toggleMaximized(area, area), start);
+        QCOMPARE(placement.toggleMaximized(area, 0, true), start);
         QVERIFY(!placement.isMaximized());
     }
 };

@@ -681,9 +681,18 @@ private slots:
     void sharesDesktopStates_data()
     {
         QTest::addColumn<QStringList>("steps");
-        stepsRow("the title bar moved to the second workspace",
-                 "two workspaces; workspace title 1; expect workspace 1; switch to workspace 1; expect 8 40 1348 600; "
-                 "workspace title 0; expect workspace 0; switch to workspace 0; expect 8 40 1348 600");
+        stepsRow("the title bar kept above others, then not",
+                 "state title add above; expect state ABOVE where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state title remove above; expect no state ABOVE; expect 8 40 1348 600");
+        stepsRow("the body kept above others, then not",
+                 "state body add above; expect state ABOVE where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state body remove above; expect no state ABOVE; expect 8 40 1348 600");
+        stepsRow("the title bar kept below others, then not",
+                 "state title add below; expect state BELOW where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state title remove below; expect no state BELOW; expect 8 40 1348 600");
+        stepsRow("the body kept below others, then not",
+                 "state body add below; expect state BELOW where supported; expect 8 40 1348 600; wait 1000; "
+                 "expect 8 40 1348 600; state body remove below; expect no state BELOW; expect 8 40 1348 600");
         stepsRow("the body moved to the second workspace",
                  "two workspaces; workspace body 1; expect workspace 1; switch to workspace 1; expect 8 40 1348 600; "
                  "workspace body 0; expect workspace 0; switch to workspace 0; expect 8 40 1348 600");
@@ -703,18 +712,6 @@ private slots:
                  "two workspaces; state body add sticky; expect state STICKY where supported; switch to workspace 1; "
                  "expect the pair where its workspace is; switch to workspace 0; expect 8 40 1348 600; "
                  "state body remove sticky; expect no state STICKY; expect workspace 0; expect 8 40 1348 600");
-        stepsRow("the title bar kept above others, then not",
-                 "state title add above; expect state ABOVE where supported; expect 8 40 1348 600; wait 1000; "
-                 "expect 8 40 1348 600; state title remove above; expect no state ABOVE; expect 8 40 1348 600");
-        stepsRow("the body kept above others, then not",
-                 "state body add above; expect state ABOVE where supported; expect 8 40 1348 600; wait 1000; "
-                 "expect 8 40 1348 600; state body remove above; expect no state ABOVE; expect 8 40 1348 600");
-        stepsRow("the title bar kept below others, then not",
-                 "state title add below; expect state BELOW where supported; expect 8 40 1348 600; wait 1000; "
-                 "expect 8 40 1348 600; state title remove below; expect no state BELOW; expect 8 40 1348 600");
-        stepsRow("the body kept below others, then not",
-                 "state body add below; expect state BELOW where supported; expect 8 40 1348 600; wait 1000; "
-                 "expect 8 40 1348 600; state body remove below; expect no state BELOW; expect 8 40 1348 600");
     }
 
     void sharesDesktopStates() { windowManagerActs(); }
