@@ -42,14 +42,29 @@ void WindowPlacement::follow(const QRect &bodyRect, const QRect &available, qint
     followedSince = nowMs;
 }
 
-QRect WindowPlacement::toggleMaximized(const QRect &available, qint64 nowMs, bool byWindowManager)
+QRect WindowPlacement::toggleMaximized(const QRect &bodyNow, const QRect &available)
 {
     if (!maximized) {
-        settle(byWindowManager ? nowMs : followedSince + kSettleMs);
-        followed = QRect();
+        const QRect before = lastShownRect(bodyNow);
+        if (!before.isEmpty())
+            normal = before;
+    }
+    return toggle(available);
+}
+
+QRect WindowPlacement::toggleMaximizedByWindowManager(const QRect &available, qint64 nowMs)
+{
+    if (!maximized) {
+        settle(nowMs);
         if (stashed && !shown.isEmpty() && !shown.contains(available))
             normal = shown;
     }
+    return toggle(available);
+}
+
+QRect WindowPlacement::toggle(const QRect &available)
+{
+    followed = QRect();
     maximized = !maximized;
     stashed = false;
     return maximized ? available : normal;

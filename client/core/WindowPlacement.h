@@ -27,11 +27,14 @@ public:
     // it in steps before it tells of its state, and none of those steps is
     // the body's own rectangle. Nor is one that covers the maximised area.
     void follow(const QRect &bodyRect, const QRect &available, qint64 nowMs);
-    // The maximise button, or a window manager's maximise or its undoing
-    // told at nowMs: the body's new rectangle; a body out of sight comes
-    // back. The restore goes to where the body was last placed, or, after a
-    // window manager's maximise, where it last stayed (or was hidden from).
-    QRect toggleMaximized(const QRect &available, qint64 nowMs, bool byWindowManager);
+    // The maximise button: the body's new rectangle; a body out of sight
+    // comes back. The restore goes to the body's rectangle now (bodyNow), or
+    // where it was hidden from.
+    QRect toggleMaximized(const QRect &bodyNow, const QRect &available);
+    // A window manager's maximise or its undoing, told at nowMs while it may
+    // still be placing the body: the restore goes to where the body last
+    // stayed (or was hidden from), not to the body's rectangle now.
+    QRect toggleMaximizedByWindowManager(const QRect &available, qint64 nowMs);
     // The body's last rectangle while shown: what is saved and restored.
     QRect lastShownRect(const QRect &bodyNow) const;
 
@@ -39,6 +42,7 @@ private:
     // How long the body stays at a rectangle before it is its own.
     static const qint64 kSettleMs = 400;
     void settle(qint64 nowMs);
+    QRect toggle(const QRect &available);
 
     QRect normal;
     // The latest rectangle followed, and since when, until it has settled.

@@ -370,8 +370,9 @@ void OrbelaDialog::toggleMaximized(bool byWindowManager)
     // The state changes first: the panel is placed for the new state.
     const bool wasStashed = placement.isStashed();
     const QRect bodyNow = body->geometry();
-    placeWindows(placement.toggleMaximized(maximizedScreenArea(placement.lastShownRect(bodyNow)), steadyMs(),
-                                          byWindowManager));
+    const QRect available = maximizedScreenArea(placement.lastShownRect(bodyNow));
+    placeWindows(byWindowManager ? placement.toggleMaximizedByWindowManager(available, steadyMs())
+                                 : placement.toggleMaximized(bodyNow, available));
     setMaximizeButtonImages(placement.isMaximized());
     // Reached while minimised (nothing minimises the title bar without a window manager).
     if (wasStashed)
@@ -590,13 +591,22 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
             toggleMaximized(true);
         return;
     }
+    const bool maximisedNow = now & Qt::WindowMaximized;
+    if (maximisedNow != bool(before & Qt::WindowMaximized) && maximisedNow != placement.isMaximized())
+        toggleMaximized(true);
     // The body carries the pair's maximised state. A window manager may drop
     // it for a moment and give it back (GNOME's, leaving full screen): the
-    // state the body is left in is the pair's, whatever it was before.
-    const bool maximisedNow = now & Qt::WindowMaximized;
-    const bool changed = which == WindowPair::Body || maximisedNow != bool(before & Qt::WindowMaximized);
-    if (changed && maximisedNow != placement.isMaximized())
-        toggleMaximized(true);
+    // state the body is left in a while later is the pair's.
+    if (which == WindowPair::Body && !bodyStateCheckPending && desktopPlatform().sizesMaximizedWindows()) {
+        bodyStateCheckPending = true;
+        QTimer::singleShot(kBodyStateSettleMs, this, [this]() {
+            bodyStateCheckPending = false;
+            if (exiting || placement.isStashed() || (body->windowState() & Qt::WindowMinimized))
+                return;
+            if (bool(body->windowState() & Qt::WindowMaximized) != placement.isMaximized())
+                toggleMaximized(true);
+        });
+    }
 }
 
 void OrbelaDialog::markBodyMaximized()

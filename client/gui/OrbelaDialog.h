@@ -285,6 +285,10 @@ private:
     int narrowestWidth = 0;
     QPointer<QWindow> watchedWindows[2];
     bool noticePending[2] = {false, false};
+    // The body's maximised state is judged again once the window manager is
+    // through with it.
+    static const int kBodyStateSettleMs = 300;
+    bool bodyStateCheckPending = false;
     QPoint dragOffset;
     bool mousePressed = false;
     AppSettings settings;

@@ -20,7 +20,7 @@ private:
             placement.stash(body);
             body.setSize(QSize(0, 0));
         } else if (step == QLatin1String("maximise button")) {
-            body = placement.toggleMaximized(area, nowMs, false);
+            body = placement.toggleMaximized(body, area);
         } else if (step == QLatin1String("show")) {
             if (placement.isStashed())
                 body = placement.unstash(area);
@@ -32,7 +32,7 @@ private:
         } else if (step == QLatin1String("drag, then the maximise button at once")) {
             body.translate(30, 20);
             placement.follow(body, area, nowMs);
-            body = placement.toggleMaximized(area, nowMs + 10, false);
+            body = placement.toggleMaximized(body, area);
         } else if (step.startsWith(QLatin1String("window manager's"))) {
             // The body is moved to the area's corner, then sized to the area
             // (or the whole screen), 50 ms apart; the client follows it there
@@ -41,7 +41,7 @@ private:
             placement.follow(body, area, nowMs);
             body = step.contains(QLatin1String("full screen")) ? area.adjusted(0, 0, 0, 24) : area;
             placement.follow(body, area, nowMs + 50);
-            body = placement.toggleMaximized(area, nowMs + 60, true);
+            body = placement.toggleMaximizedByWindowManager(area, nowMs + 60);
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -107,7 +107,7 @@ private slots:
     void startedMaximised()
     {
         WindowPlacement placement(start, true);
-        QCOMPARE(placement.toggleMaximized(area, 0, true), start);
+        QCOMPARE(placement.toggleMaximized(area, area), start);
         QVERIFY(!placement.isMaximized());
     }
 };
