@@ -162,8 +162,7 @@ void X11WindowStacking::focusQuestion()
     QWindow *question = QGuiApplication::modalWindow();
     if (!question || !question->isVisible() || question->isActive() || !upper)
         return;
-    const QVector<uint32_t> held = readAtoms(uint32_t(upper->winId()), atoms[WmState], atoms[WmState]);
-    if (!held.isEmpty() && held.first() == kIconicState)
+    if (heldState(uint32_t(upper->winId())) == kIconicState)
         return;
     question->requestActivate();
 }
@@ -303,10 +302,20 @@ bool X11WindowStacking::windowManagerRuns()
     return !itself.isEmpty() && itself.first() == check.first();
 }
 
+bool X11WindowStacking::managerSupports(Atom atom)
+{
+    return atoms[atom] && windowManagerRuns() && readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[atom]);
+}
+
+uint32_t X11WindowStacking::heldState(uint32_t window)
+{
+    const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
+    return held.isEmpty() ? kWithdrawnState : held.first();
+}
+
 QVector<uint32_t> X11WindowStacking::publishedOrder()
 {
-    if (!atoms[ClientListStacking] || !windowManagerRuns()
-        || !readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[ClientListStacking]))
+    if (!managerSupports(ClientListStacking))
         return {};
     return readAtoms(root, atoms[ClientListStacking], XCB_ATOM_WINDOW);
 }
@@ -466,8 +475,7 @@ void X11WindowStacking::restack(uint32_t window, uint32_t sibling, uint32_t mode
 
 bool X11WindowStacking::moveAsPlayer(QWindow *window, const QPoint &corner)
 {
-    if (!atoms[MoveResizeWindow] || !windowManagerRuns()
-        || !readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[MoveResizeWindow]))
+    if (!managerSupports(MoveResizeWindow))
         return false;
     // The window's own gravity (0), with x and y given.
     const uint32_t flags = (1u << 8) | (1u << 9) | (kSourcePager << 12);
@@ -499,8 +507,7 @@ void X11WindowStacking::relayMinimise(const void *clientMessage)
         || message->data.data32[0] != kIconicState)
         return;
     const uint32_t upperId = uint32_t(upper->winId());
-    const QVector<uint32_t> held = readAtoms(upperId, atoms[WmState], atoms[WmState]);
-    if (held.isEmpty() || held.first() != kNormalState)
+    if (heldState(upperId) != kNormalState)
         return;
     sendToWindowManager(upperId, atoms[WmChangeState], {kIconicState, 0, 0, 0, 0});
     xcb_flush(connection);
@@ -536,8 +543,8 @@ bool X11WindowStacking::onAnotherWorkspace(QWindow *window)
 SharedWindowStates::Reading X11WindowStacking::readShared(uint32_t window)
 {
     SharedWindowStates::Reading reading;
-    const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
-    reading.held = !held.isEmpty() && (held.first() == kNormalState || held.first() == kIconicState);
+    const uint32_t held = heldState(window);
+    reading.held = held == kNormalState || held == kIconicState;
     const QVector<uint32_t> workspace = readAtoms(window, atoms[NetWmDesktop], XCB_ATOM_CARDINAL);
     if (!workspace.isEmpty())
         reading.values[SharedWindowStates::Workspace] = workspace.first();
@@ -586,8 +593,7 @@ void X11WindowStacking::checkSkipStates()
             missing.append(atoms[wanted]);
     }
     // WM_STATE: the window manager holds the window, shown or minimised.
-    const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
-    if (held.isEmpty() || held.first() == kWithdrawnState) {
+    if (heldState(window) == kWithdrawnState) {
         // Off the screen the state is the window's own to write; the window
         // manager reads it at the next map.
         skipAsked = false;

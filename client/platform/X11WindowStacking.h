@@ -96,6 +96,10 @@ private:
     void scheduleCheck();
     // The shown windows among the root's children, bottom first.
     QVector<uint32_t> serverOrder();
+    // A window manager runs now and announces the atom in _NET_SUPPORTED.
+    bool managerSupports(Atom atom);
+    // The window's WM_STATE: withdrawn, normal or iconic (withdrawn where unset).
+    uint32_t heldState(uint32_t window);
     // The window manager's stacking list, bottom first; empty unless a
     // window manager runs now and publishes it.
     QVector<uint32_t> publishedOrder();
