@@ -4,19 +4,32 @@
 # seed_client ROOT: an installed client under ROOT with its entry and links.
 seed_client() {
   seed_install "$1"
+  ask_known_folders
   expect "$(wrun 30 "$WIN_BIN/HelperProbe.exe" links "$client")" written "the links for $client"
 }
 
-programs_dir() { unixpath "$(driver folder programs)"; }
-desktop_dir() { unixpath "$(driver folder desktop)"; }
+# The Start menu's programs folder and the desktop never move within a test,
+# so Wine is asked for them once: every further start of the driver on a
+# loaded machine is one more chance of a time-out, which read as a folder gone.
+ask_known_folders() {
+  [ -n "${PROGRAMS_DIR:-}" ] && return 0
+  local programs desktop
+  programs=$(driver folder programs) && [ -n "$programs" ] || fail "the driver named no programs folder"
+  desktop=$(driver folder desktop) && [ -n "$desktop" ] || fail "the driver named no desktop folder"
+  PROGRAMS_DIR=$(unixpath "$programs")
+  DESKTOP_DIR=$(unixpath "$desktop")
+}
+programs_dir() { ask_known_folders; echo "$PROGRAMS_DIR"; }
+desktop_dir() { ask_known_folders; echo "$DESKTOP_DIR"; }
 
 # The links of the set that exist, one a line.
 links_left() {
-  local link
-  for link in "$(programs_dir)/Orbela/Orbela.lnk" "$(programs_dir)/Orbela/卸载Orbela.lnk" "$(desktop_dir)/Orbela.lnk"; do
+  local link programs desktop
+  programs=$(programs_dir) desktop=$(desktop_dir)
+  for link in "$programs/Orbela/Orbela.lnk" "$programs/Orbela/卸载Orbela.lnk" "$desktop/Orbela.lnk"; do
     [ -e "$link" ] && echo "$link"
   done
-  [ -d "$(programs_dir)/Orbela" ] && echo "$(programs_dir)/Orbela"
+  [ -d "$programs/Orbela" ] && echo "$programs/Orbela"
   return 0
 }
 
