@@ -39,6 +39,8 @@ private:
     // The question's panel, centred in the popup, and its buttons.
     const QSize questionPanel{440, 258};
     const QPoint questionOkButton{245 + 45, 215 + 16};
+    // Below the pair and above the tray: where a row's pointer starts.
+    const QPoint offThePair{683, 700};
 
     // Each look at the desktop runs a few X tools: a few looks a second suffice.
     static constexpr int lookMs = 250;
@@ -373,6 +375,14 @@ private:
         });
         QString problem;
         QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(QStringLiteral("before the row: ") + problem));
+        // Each row's pointer starts off the pair, not where the last row left
+        // it. KWin in a Wayland session keeps the pointer on a window's old
+        // surface when a minimise and restore within a second replaced it
+        // (its X server drops the old one a second late) until the pointer
+        // crosses into another window: a row jumping the pointer within the
+        // title bar after such a restore clicked nothing.
+        QVERIFY(desktop::input({QStringLiteral("mousemove"), QString::number(offThePair.x()),
+                                QString::number(offThePair.y())}));
         QRect bodyNow = bodyRect;
         for (const QString &step : steps) {
             const QStringList w = step.split(QLatin1Char(' '));
