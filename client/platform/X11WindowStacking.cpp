@@ -107,10 +107,10 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     xcb_flush(connection);
     notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     QObject::connect(notifier, &QSocketNotifier::activated, this, &X11WindowStacking::readEvents);
-    lowerUnderway = new QTimer(this);
-    lowerUnderway->setSingleShot(true);
-    lowerUnderway->setInterval(kRepairCheckMs);
-    QObject::connect(lowerUnderway, &QTimer::timeout, this, &X11WindowStacking::scheduleCheck);
+    restackUnderway = new QTimer(this);
+    restackUnderway->setSingleShot(true);
+    restackUnderway->setInterval(kRepairCheckMs);
+    QObject::connect(restackUnderway, &QTimer::timeout, this, &X11WindowStacking::scheduleCheck);
     // The keyboard given to the pair while a question is open goes to the
     // question once the window manager is through with the pair.
     questionFocus = new QTimer(this);
@@ -199,6 +199,7 @@ void X11WindowStacking::readEvents()
 {
     bool relevant = false;
     bool activeChanged = false;
+    bool workspaceChanged = false;
     bool skipStates = false;
     bool pairStates = false;
     auto noticedLast = SharedWindowStates::Upper;
@@ -213,6 +214,7 @@ void X11WindowStacking::readEvents()
                 relevant = relevant || notice->atom == atoms[ClientListStacking]
                            || notice->atom == atoms[SupportingWmCheck] || notice->atom == atoms[Supported];
                 activeChanged = activeChanged || (atoms[ActiveWindow] && notice->atom == atoms[ActiveWindow]);
+                workspaceChanged = workspaceChanged || (atoms[CurrentDesktop] && notice->atom == atoms[CurrentDesktop]);
             }
             if (skipWindow && notice->window == skipWindow)
                 skipStates = skipStates || notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState];
@@ -220,6 +222,7 @@ void X11WindowStacking::readEvents()
                 && (notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState]
                     || notice->atom == atoms[NetWmDesktop])) {
                 pairStates = true;
+                workspaceChanged = workspaceChanged || notice->atom == atoms[NetWmDesktop];
                 noticedLast = notice->window == upperId ? SharedWindowStates::Upper : SharedWindowStates::Lower;
             }
             break;
@@ -253,10 +256,18 @@ void X11WindowStacking::readEvents()
     }
     // A window manager may refuse a raise for a program it has not yet given
     // the keyboard (GNOME's does): once the active window changes, repairs
-    // it refused are worth asking again.
-    if (activeChanged) {
+    // it refused are worth asking again. So are they once the workspace in
+    // view or the pair's own changes: the pair comes into view anew.
+    if (activeChanged || workspaceChanged) {
         repairsAsked = 0;
         relevant = true;
+    }
+    if (workspaceChanged) {
+        // GNOME's manager keeps windows out of view below a window of its
+        // own and lifts them back one by one: the order before tells
+        // nothing of which of the two the player moved.
+        lastGoodOrder.clear();
+        restackUnderway->start();
     }
     if (relevant)
         scheduleCheck();
@@ -372,6 +383,11 @@ void X11WindowStacking::restoreOrder()
     if (!lowerFrame || !upperFrame || l < 0 || u < 0)
         return; // not on the screen
     const bool managed = windowManagerRuns();
+    // A window on a workspace out of view is the window manager's to hide
+    // (GNOME's keeps it mapped, below a window of its own): the pair is put
+    // in order once both are in view again.
+    if (managed && (onAnotherWorkspace(lower) || onAnotherWorkspace(upper)))
+        return;
     const bool bare = !managed && lowerFrame == lowerId && upperFrame == upperId;
     bool together = u == l + 1;
     if (together && managed) {
@@ -385,10 +401,10 @@ void X11WindowStacking::restoreOrder()
         lastGoodOrder = order;
         repairsAsked = 0;
         lowerAsked = false;
-        lowerUnderway->stop();
-    } else if (lowerUnderway->isActive()) {
+        restackUnderway->stop();
+    } else if (restackUnderway->isActive()) {
         // The window manager restacks the two one after the other: the pair
-        // lies apart in between, and a repair then would undo the lower.
+        // lies apart in between, and a repair then would undo its work.
     } else if (repairsAsked < kMostRepairs) {
         ++repairsAsked;
         if (bare && repairsAsked == 1) {
@@ -401,12 +417,12 @@ void X11WindowStacking::restoreOrder()
                 break;
             case Repair::LowerLower:
                 lowerAsked = true;
-                lowerUnderway->start();
+                restackUnderway->start();
                 restack(lowerId, 0, XCB_STACK_MODE_BELOW);
                 break;
             case Repair::LowerBoth:
                 lowerAsked = true;
-                lowerUnderway->start();
+                restackUnderway->start();
                 restack(upperId, 0, XCB_STACK_MODE_BELOW);
                 restack(lowerId, 0, XCB_STACK_MODE_BELOW);
                 break;
@@ -431,13 +447,17 @@ X11WindowStacking::Repair X11WindowStacking::repairFor(const QVector<uint32_t> &
 {
     const int l = order.indexOf(lowerFrame);
     const int u = order.indexOf(upperFrame);
-    // Every window manager honours a raise; a lower it ignored is not asked again.
+    // Every window manager honours a raise; a lower it ignored is not asked
+    // again. Without knowing which of the two moved, both are raised: the
+    // title bar raised alone would leave a body that lies below other windows
+    // there (GNOME's manager brings a workspace into view with both below a
+    // window of its own).
     if (lowerAsked || lastGoodOrder.isEmpty())
-        return u < l ? Repair::RaiseUpper : Repair::RaiseBoth;
+        return Repair::RaiseBoth;
     // Which of the two moved past other windows since they lay together.
     const int good = lastGoodOrder.indexOf(lowerFrame);
     if (good < 0)
-        return u < l ? Repair::RaiseUpper : Repair::RaiseBoth;
+        return Repair::RaiseBoth;
     const int aboveBefore = othersBeside(lastGoodOrder, good + 1, false, order, lowerFrame, upperFrame);
     const int belowBefore = othersBeside(lastGoodOrder, good, true, order, lowerFrame, upperFrame);
     const auto above = [&](int at) { return othersBeside(order, at, false, lastGoodOrder, lowerFrame, upperFrame); };

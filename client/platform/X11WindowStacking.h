@@ -147,9 +147,10 @@ private:
     // A lower was asked for and the pair is still apart: some window
     // managers ignore lowers, so the next repair raises.
     bool lowerAsked = false;
-    // Runs while a lower asked of the window manager may still be under way:
-    // until it ends, the pair lying apart is no reason for another repair.
-    QTimer *lowerUnderway = nullptr;
+    // Runs while the window manager may still be restacking the pair in
+    // steps (after a lower asked of it, or as the pair comes into view on a
+    // workspace): until it ends, the pair lying apart is no reason for a repair.
+    QTimer *restackUnderway = nullptr;
     QTimer *questionFocus = nullptr;
 };
 

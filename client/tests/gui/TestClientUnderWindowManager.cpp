@@ -98,11 +98,16 @@ private:
         const QVector<quint32> frames = desktop::shownTopLevels();
         const int tf = frames.indexOf(desktop::topLevelOf(titleBar));
         const int bf = frames.indexOf(desktop::topLevelOf(body));
-        if (tf < 0 || bf < 0 || tf != bf + 1)
-            problems << QStringLiteral("server order: body's frame at %1, title bar's at %2 of %3 shown")
+        if (tf < 0 || bf < 0 || tf != bf + 1) {
+            QStringList names;
+            for (const quint32 frame : frames)
+                names << nameOfTopLevel(frame) + QLatin1Char(' ') + namedWithin(frame);
+            problems << QStringLiteral("server order: body's frame at %1, title bar's at %2 of %3 shown (bottom first: %4)")
                             .arg(bf)
                             .arg(tf)
-                            .arg(frames.size());
+                            .arg(frames.size())
+                            .arg(names.join(QStringLiteral(", ")));
+        }
         for (const quint32 window : {titleBar, body}) {
             const QStringList states = desktop::windowAtoms(window, "_NET_WM_STATE");
             const QString which = window == titleBar ? QStringLiteral("title bar") : QStringLiteral("body");
@@ -217,6 +222,20 @@ private:
                             .arg(nameOfTopLevel(focus), nameOfTopLevel(desktop::topLevelOf(active)),
                                  desktop::hex(id));
         return problems.join(QStringLiteral("; "));
+    }
+
+    // The first name xwininfo finds in a root's child or its children.
+    static QString namedWithin(quint32 topLevel)
+    {
+        const QStringList lines = desktop::run(QStringLiteral("xwininfo"),
+                                               {QStringLiteral("-id"), desktop::hex(topLevel), QStringLiteral("-tree")})
+                                      .split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            const int quote = line.indexOf(QLatin1Char('"'));
+            if (quote >= 0 && line.contains(QLatin1String("0x")))
+                return line.mid(quote, line.indexOf(QLatin1Char('"'), quote + 1) - quote + 1);
+        }
+        return QString();
     }
 
     // Which of the client's windows a root's child holds, for messages.
@@ -703,6 +722,9 @@ private slots:
         stepsRow("the body kept below others, then not",
                  "state body add below; expect state BELOW where supported; expect 8 40 1348 600; wait 1000; "
                  "expect 8 40 1348 600; state body remove below; expect no state BELOW; expect 8 40 1348 600");
+        stepsRow("the title bar moved to the second workspace",
+                 "two workspaces; workspace title 1; expect workspace 1; switch to workspace 1; expect 8 40 1348 600; "
+                 "workspace title 0; expect workspace 0; switch to workspace 0; expect 8 40 1348 600");
         stepsRow("the body moved to the second workspace",
                  "two workspaces; workspace body 1; expect workspace 1; switch to workspace 1; expect 8 40 1348 600; "
                  "workspace body 0; expect workspace 0; switch to workspace 0; expect 8 40 1348 600");
