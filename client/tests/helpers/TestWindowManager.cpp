@@ -11,8 +11,11 @@
 //   maximise-whole-screen  honours _NET_WM_STATE requests to maximise a
 //                          window (add, remove, toggle of maximized_vert and
 //                          maximized_horz): a maximised window fills the
-//                          screen whatever its size hints allow, and gets its
-//                          earlier rectangle back when it leaves the state
+//                          screen whatever its size hints allow, keeps it
+//                          whatever the window asks while it holds the state
+//                          (as stacking window managers keep a maximised
+//                          window), and gets its earlier rectangle back when
+//                          it leaves the state
 // The first three publish the managed windows' stacking order
 // (_NET_CLIENT_LIST_STACKING), as does the last; the click-to-raise kinds do not. All publish
 // _NET_SUPPORTING_WM_CHECK and _NET_SUPPORTED unless --no-check follows the
@@ -339,8 +342,29 @@ private:
         std::fflush(stdout);
         Client *client = find(request.window);
         if (client && client->mapped) {
-            configure(*client, request.value_mask, request.x, request.y, request.width, request.height,
-                      request.sibling, request.stack_mode);
+            uint16_t mask = request.value_mask;
+            int16_t x = request.x;
+            int16_t y = request.y;
+            uint16_t width = request.width;
+            uint16_t height = request.height;
+            if (maximises()) {
+                // A maximised side stays on the whole screen.
+                const std::vector<xcb_atom_t> held = states(client->window);
+                const auto holds = [&held](xcb_atom_t state) {
+                    return std::find(held.begin(), held.end(), state) != held.end();
+                };
+                if (holds(atoms.maximizedHorz)) {
+                    mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_WIDTH;
+                    x = 0;
+                    width = uint16_t(screenWidth);
+                }
+                if (holds(atoms.maximizedVert)) {
+                    mask |= XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_HEIGHT;
+                    y = 0;
+                    height = uint16_t(screenHeight);
+                }
+            }
+            configure(*client, mask, x, y, width, height, request.sibling, request.stack_mode);
             return;
         }
         // A window not shown yet goes where it asks.
