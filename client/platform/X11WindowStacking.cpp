@@ -193,6 +193,18 @@ void X11WindowStacking::keepOutOfTaskBar(QWindow *window)
     // Written before the caller maps the window on its own connection.
     ReplyPointer<xcb_get_input_focus_reply_t> sync(
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    readQueuedLater();
+}
+
+void X11WindowStacking::readQueuedLater()
+{
+    if (queuedReadScheduled)
+        return;
+    queuedReadScheduled = true;
+    QTimer::singleShot(0, this, [this]() {
+        queuedReadScheduled = false;
+        readEvents();
+    });
 }
 
 void X11WindowStacking::readEvents()
@@ -292,6 +304,7 @@ QVector<uint32_t> X11WindowStacking::readAtoms(uint32_t window, uint32_t propert
         return values;
     ReplyPointer<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, type, 0, 1 << 16), nullptr));
+    readQueuedLater();
     if (!reply || reply->type != type || reply->format != 32)
         return values;
     const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
@@ -336,6 +349,7 @@ QVector<uint32_t> X11WindowStacking::serverOrder()
     QVector<uint32_t> order;
     ReplyPointer<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
+    readQueuedLater();
     if (!tree)
         return order;
     const xcb_window_t *children = xcb_query_tree_children(tree.get());
@@ -360,6 +374,7 @@ uint32_t X11WindowStacking::topLevelOf(uint32_t window)
     for (int depth = 0; depth < kMostFrameDepth; ++depth) {
         ReplyPointer<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        readQueuedLater();
         if (!tree)
             return 0;
         if (tree->parent == root)

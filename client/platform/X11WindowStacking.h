@@ -93,6 +93,10 @@ private:
 
     X11WindowStacking(xcb_connection_t *connection, uint32_t root, QObject *parent);
     void readEvents();
+    // Waiting for a reply reads whatever the server sent before it, notices
+    // included, and the socket then no longer announces them: they are read
+    // once control is back in the event loop.
+    void readQueuedLater();
     void scheduleCheck();
     // The shown windows among the root's children, bottom first.
     QVector<uint32_t> serverOrder();
@@ -138,6 +142,7 @@ private:
     // The skip states were asked of the window manager while the window was shown.
     bool skipAsked = false;
     bool checkScheduled = false;
+    bool queuedReadScheduled = false;
     // The last server order in which the pair lay together: which of the two
     // moved away from the other tells whether to raise or to lower.
     QVector<uint32_t> lastGoodOrder;
