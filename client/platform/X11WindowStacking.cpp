@@ -198,12 +198,17 @@ void X11WindowStacking::keepOutOfTaskBar(QWindow *window)
 
 void X11WindowStacking::readQueuedLater()
 {
-    if (queuedReadScheduled)
+    runOnceInLoop(queuedReadScheduled, &X11WindowStacking::readEvents);
+}
+
+void X11WindowStacking::runOnceInLoop(bool &scheduled, void (X11WindowStacking::*step)())
+{
+    if (scheduled)
         return;
-    queuedReadScheduled = true;
-    QTimer::singleShot(0, this, [this]() {
-        queuedReadScheduled = false;
-        readEvents();
+    scheduled = true;
+    QTimer::singleShot(0, this, [this, &scheduled, step]() {
+        scheduled = false;
+        (this->*step)();
     });
 }
 
@@ -287,14 +292,8 @@ void X11WindowStacking::readEvents()
 
 void X11WindowStacking::scheduleCheck()
 {
-    if (checkScheduled)
-        return;
-    checkScheduled = true;
     // Once every notice of this round has been read.
-    QTimer::singleShot(0, this, [this]() {
-        checkScheduled = false;
-        restoreOrder();
-    });
+    runOnceInLoop(checkScheduled, &X11WindowStacking::restoreOrder);
 }
 
 QVector<uint32_t> X11WindowStacking::readAtoms(uint32_t window, uint32_t property, uint32_t type)

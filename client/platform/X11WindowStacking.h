@@ -97,6 +97,9 @@ private:
     // included, and the socket then no longer announces them: they are read
     // once control is back in the event loop.
     void readQueuedLater();
+    // Runs step once the event loop runs again, however often it is asked
+    // for until then; scheduled says whether it is asked for.
+    void runOnceInLoop(bool &scheduled, void (X11WindowStacking::*step)());
     void scheduleCheck();
     // The shown windows among the root's children, bottom first.
     QVector<uint32_t> serverOrder();
