@@ -70,7 +70,7 @@ void PosixDesktop::keepOutOfTaskBar(QWindow *window)
 bool PosixDesktop::onAnotherWorkspace(QWindow *window) const
 {
     X11WindowStacking *x11 = keeper();
-    return x11 && x11->onAnotherWorkspace(window);
+    return x11 && x11->onAnotherWorkspace({window});
 }
 
 bool PosixDesktop::moveAsPlayer(QWindow *window, const QPoint &corner)

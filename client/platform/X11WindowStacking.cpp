@@ -266,11 +266,8 @@ void X11WindowStacking::readEvents()
     }
     if (skipStates)
         checkSkipStates();
-    if (pairStates) {
+    if (pairStates)
         shareStates(noticedLast);
-        // Its replies may have brought notices along.
-        QTimer::singleShot(0, this, &X11WindowStacking::readEvents);
-    }
     // A window manager may refuse a raise for a program it has not yet given
     // the keyboard (GNOME's does): once the active window changes, repairs
     // it refused are worth asking again. So are they once the workspace in
@@ -400,7 +397,7 @@ void X11WindowStacking::restoreOrder()
     // A window on a workspace out of view is the window manager's to hide
     // (GNOME's keeps it mapped, below a window of its own): the pair is put
     // in order once both are in view again.
-    if (managed && (onAnotherWorkspace(lower) || onAnotherWorkspace(upper)))
+    if (managed && onAnotherWorkspace({lower, upper}))
         return;
     const bool bare = !managed && lowerFrame == lowerId && upperFrame == upperId;
     bool together = u == l + 1;
@@ -452,8 +449,6 @@ void X11WindowStacking::restoreOrder()
     if (bare)
         raiseUpperOwnWindows(order, upperId);
     xcb_flush(connection);
-    // Replies may have brought notices along.
-    readEvents();
 }
 
 X11WindowStacking::Repair X11WindowStacking::repairFor(const QVector<uint32_t> &order, uint32_t lowerFrame,
@@ -566,12 +561,18 @@ void X11WindowStacking::relayMaximise(const void *clientMessage)
     xcb_flush(connection);
 }
 
-bool X11WindowStacking::onAnotherWorkspace(QWindow *window)
+bool X11WindowStacking::onAnotherWorkspace(std::initializer_list<QWindow *> windows)
 {
-    const QVector<uint32_t> workspace = readAtoms(uint32_t(window->winId()), atoms[NetWmDesktop], XCB_ATOM_CARDINAL);
     const QVector<uint32_t> inView = readAtoms(root, atoms[CurrentDesktop], XCB_ATOM_CARDINAL);
-    return !workspace.isEmpty() && !inView.isEmpty() && workspace.first() != kAllWorkspaces
-           && workspace.first() != inView.first();
+    if (inView.isEmpty())
+        return false;
+    for (QWindow *window : windows) {
+        const QVector<uint32_t> workspace =
+            readAtoms(uint32_t(window->winId()), atoms[NetWmDesktop], XCB_ATOM_CARDINAL);
+        if (!workspace.isEmpty() && workspace.first() != kAllWorkspaces && workspace.first() != inView.first())
+            return true;
+    }
+    return false;
 }
 
 SharedWindowStates::Reading X11WindowStacking::readShared(uint32_t window)

@@ -29,6 +29,7 @@
 #include <QWindow>
 
 #include <cstdint>
+#include <initializer_list>
 
 struct xcb_connection_t;
 class QSocketNotifier;
@@ -51,8 +52,8 @@ public:
     // From now on the window has no entry of its own in the task bar, the
     // pager or the window switcher, also after it was taken off the screen.
     void keepOutOfTaskBar(QWindow *window);
-    // The window lies on a workspace the window manager does not show now.
-    bool onAnotherWorkspace(QWindow *window);
+    // One of the windows lies on a workspace the window manager does not show now.
+    bool onAnotherWorkspace(std::initializer_list<QWindow *> windows);
     // A window manager runs now: it names a live window as its own.
     bool windowManagerRuns();
     // While a question is open, the keyboard a window manager gives to or
