@@ -112,8 +112,23 @@ wstart() {
   local name=$1; shift
   wine "$@" </dev/null >"$WORK/started-$name.out" 2>"$WORK/started-$name.err" &
   WSTARTED=$!
+  echo "$WSTARTED" >"$WORK/started-$name.pid"
 }
 started() { tr -d '\r' <"$WORK/started-$1.out"; }
+
+# started_report: for a failure's message, each program started in the
+# background, whether it still runs, and the last lines of its errors.
+started_report() {
+  local file name pid
+  for file in "$WORK"/started-*.pid; do
+    [ -e "$file" ] || continue
+    name=${file##*/started-}; name=${name%.pid}
+    pid=$(cat "$file")
+    if kill -0 "$pid" 2>/dev/null; then printf '%s runs' "$name"; else printf '%s ended' "$name"; fi
+    [ -s "$WORK/started-$name.err" ] && printf ', its errors: %s' "$(tail -n 3 "$WORK/started-$name.err" | tr -d '\r' | tr '\n' ' ')"
+    printf '; '
+  done
+}
 
 # wait_exit PID SECS: until that background program ends; false on a time-out.
 wait_exit() { wait_for "$2" bash -c "! kill -0 $1 2>/dev/null"; }

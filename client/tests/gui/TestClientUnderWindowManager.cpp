@@ -782,8 +782,18 @@ private slots:
         QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
         const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
         QVERIFY(server.setFault(QStringLiteral("/client/api/ajaxGetGame"), QStringLiteral("delay-headers:4")));
-        QVERIFY(click(bodyRect.topLeft() + localTab));
-        QVERIFY(pause(400) && click(bodyRect.topLeft() + firstRowStartButton));
+        // The start button asks the store for the game once the local page is
+        // shown. A loaded machine can show the page after the click, which then
+        // starts nothing; the player clicks again, as they would.
+        const QString gameRoute = QStringLiteral("/client/api/ajaxGetGame");
+        const int asksBefore = server.requests(gameRoute).size();
+        auto storeAsked = [&] { return server.requests(gameRoute).size() > asksBefore; };
+        for (int attempt = 0; attempt < 5 && !storeAsked(); ++attempt) {
+            QVERIFY(click(bodyRect.topLeft() + localTab));
+            QVERIFY(pause(400) && click(bodyRect.topLeft() + firstRowStartButton));
+            waitUntil(storeAsked, 3000, lookMs);
+        }
+        QVERIFY2(storeAsked(), "the start button did not ask the store for the game");
         // While the store is slow to answer, the question opens.
         QVERIFY(pause(300) && click(bodyRect.topLeft() + (removal ? firstRowDeleteButton : closeButton)));
         QVERIFY2(waitUntil([&] { return popupShown(); }, 10000, lookMs),

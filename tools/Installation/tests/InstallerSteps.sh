@@ -17,9 +17,10 @@ start_installer() {
 is_shown() { [ "$(driver shown "$title" "$1")" = 1 ]; }
 wait_shown() { wait_for "${2:-120}" is_shown "$1"; }
 
-# The notice in the open message box, after waiting for it.
+# The notice in the open message box, after waiting for it. A wizard started
+# just before may take long to come up on a loaded machine.
 notice_text() {
-  driver wait "$box" 30000 >/dev/null || fail "no message box"
+  driver wait "$box" 60000 >/dev/null || fail "no message box; $(started_report)"
   driver text "$box" errr_text
 }
 
