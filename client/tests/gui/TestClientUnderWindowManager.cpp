@@ -56,6 +56,10 @@ private:
     quint32 body = 0;
     // Another program's window on the screen, for the row that wants one.
     QScopedPointer<QProcess> anotherProgram;
+    // Where the window of the last keyboard move lay when the move ended.
+    QPoint keyboardMovedTo;
+    // The client's user time before the row's last click into the pair.
+    qint64 userTimeBeforeClick = -1;
     const QString anotherProgramTitle = QStringLiteral("another program");
 
     static bool pause(int ms)
@@ -127,6 +131,26 @@ private:
 
     // The pair settles as one window at expectedBody. When it does not, the
     // screen as it was is kept to show what the window manager made of it.
+    // The time of the last press the pair's windows took: Qt writes it as it
+    // takes each press, to _NET_WM_USER_TIME on the window the pair's
+    // _NET_WM_USER_TIME_WINDOW names, or on the window itself; -1 when none.
+    qint64 pairUserTime() const
+    {
+        const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+        const QRegularExpression number(QStringLiteral("= (\\d+)"));
+        qint64 latest = -1;
+        for (const quint32 window : {titleBar, body}) {
+            const QRegularExpressionMatch named = id.match(desktop::run(
+                QStringLiteral("xprop"), {QStringLiteral("-id"), desktop::hex(window), QStringLiteral("_NET_WM_USER_TIME_WINDOW")}));
+            const QString timeWindow = named.hasMatch() ? named.captured(0) : desktop::hex(window);
+            const QRegularExpressionMatch time = number.match(
+                desktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), timeWindow, QStringLiteral("_NET_WM_USER_TIME")}));
+            if (time.hasMatch())
+                latest = qMax(latest, time.captured(1).toLongLong());
+        }
+        return latest;
+    }
+
     bool pairSettlesAt(const QRect &expectedBody, QString *problem) const
     {
         pause(300); // the window manager has acted on what was sent
@@ -329,8 +353,12 @@ private:
     // the window manager's keyboard move starts (by the desktop's key, the
     // window active, or as a pager asks), the arrow keys move it, each pressed
     // once the window has followed the last, until it has come by, and Return
-    // ends the move. What went wrong; empty when nothing.
-    QString keyboardMove(quint32 window, const QPoint &by) const
+    // ends the move; movedTo is where the window lay then. The body, with no
+    // entry in a task list, gets the keyboard as a player gives it: by a click
+    // into its page (pageSpot), after which a window manager may hold the
+    // title bar active (xfwm4 does) and move it, the body following. What
+    // went wrong; empty when nothing.
+    QString keyboardMove(quint32 window, const QPoint &by, const QPoint &pageSpot, QPoint *movedTo) const
     {
         const auto at = [window] { return desktop::windowView(window).rect.topLeft(); };
         const QPoint from = at();
@@ -338,8 +366,14 @@ private:
             if (!desktop::startKeyboardMove(window))
                 return QStringLiteral("the keyboard move could not be asked for");
         } else {
-            if (!desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(window)})
-                || !waitUntil([window] { return desktop::activeWindow() == window; }, 10000, lookMs))
+            const bool activated =
+                window == body ? pause(700) && click(pageSpot)
+                               : desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(window)});
+            const auto active = [&] {
+                const quint32 now = desktop::activeWindow();
+                return now == window || (window == body && now == titleBar);
+            };
+            if (!activated || !waitUntil(active, 10000, lookMs))
                 return QStringLiteral("the window did not become the active one (%1 is)")
                     .arg(nameOfTopLevel(desktop::topLevelOf(desktop::activeWindow())));
             if (!pause(300) || !keys(desktop->keyboardMoveKey()))
@@ -364,6 +398,7 @@ private:
                         .arg(from.y());
             }
         }
+        *movedTo = at();
         return keys(QStringLiteral("Return")) ? QString() : QStringLiteral("could not press Return");
     }
 
@@ -515,11 +550,23 @@ private:
                 QVERIFY2(popupProblem().isEmpty(), qPrintable(popupProblem()));
             } else if (step == QLatin1String("expect no popup")) {
                 QVERIFY2(waitUntil([&] { return !popupShown(); }, 10000, lookMs), "the popup is still open");
+            } else if (step == QLatin1String("expect the click taken")) {
+                // The client answers a press (activations, raises) once it has
+                // read it: on a loaded machine that can come after the row's
+                // next step, and undo it.
+                done = waitUntil([&] { return pairUserTime() > userTimeBeforeClick; }, 10000, lookMs);
+                QVERIFY2(done, qPrintable(step + QStringLiteral(": the client took no press")));
             } else if (step.startsWith(QLatin1String("expect or on the screen"))) {
                 // Where the desktop keeps a window that lay wholly on the
                 // screen there against its program, the window moved past the
                 // edge cannot take the other along: the pair stops at the edge.
-                bodyNow = QRect(number(5), number(6), number(7), number(8));
+                // "where the keyboard move ended": GNOME's manager snaps a
+                // keyboard move to the edges other windows had when it began
+                // (the title bar's bottom, for the body), so the move's own
+                // end is where the pair belongs.
+                bodyNow = w.at(5) == QLatin1String("where")
+                              ? QRect(keyboardMovedTo, bodyNow.size())
+                              : QRect(number(5), number(6), number(7), number(8));
                 if (desktop->keepsWindowsOnScreen())
                     bodyNow.moveTo(qBound(workArea.left(), bodyNow.left(), workArea.right() + 1 - bodyNow.width()),
                                    qBound(workArea.top(), bodyNow.top(), workArea.bottom() + 1 - bodyNow.height()));
@@ -541,8 +588,9 @@ private:
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 88 + 17, 37));
             } else if (step == QLatin1String("click page")) {
                 // Two clicks a while apart, not one double click.
-                done = pause(700) && click(bodyNow.topLeft() + emptyPageSpot);
+                done = pause(700) && (userTimeBeforeClick = pairUserTime(), click(bodyNow.topLeft() + emptyPageSpot));
             } else if (w.first() == QLatin1String("click")) {
+                userTimeBeforeClick = pairUserTime();
                 done = click(bodyNow.topLeft() + QPoint(number(2), number(3)));
             } else if (w.first() == QLatin1String("key")) {
                 done = pause(300) && keys(w.at(1));
@@ -573,7 +621,8 @@ private:
                      << QStringLiteral("1") << QStringLiteral("keyup") << desktop->moveModifier();
                 done = desktop::input(drag);
             } else if (w.first() == QLatin1String("keyboard-move")) {
-                const QString moveProblem = keyboardMove(window, QPoint(number(3), number(4)));
+                const QString moveProblem = keyboardMove(window, QPoint(number(3), number(4)),
+                                                         bodyNow.topLeft() + emptyPageSpot, &keyboardMovedTo);
                 QVERIFY2(moveProblem.isEmpty(), qPrintable(step + QStringLiteral(": ") + moveProblem));
             } else if (w.first() == QLatin1String("wmctrl-e")) {
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
@@ -651,21 +700,25 @@ private slots:
         stepsRow("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
         stepsRow("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
         stepsRow("a lower of the title bar, by the window manager's key where it has one",
-                 "click title 1040 10; lower title; expect 8 40 1348 600");
+                 "click title 1040 10; expect the click taken; lower title; expect 8 40 1348 600");
         // A lower goes below another program's window for both windows, and
         // the pair stays there: the keeper takes nothing back.
         stepsRow("a lower of the title bar below another program's window",
-                 "start another program; click title 1040 10; expect another program below; lower title; "
+                 "start another program; click title 1040 10; expect the click taken; expect another program below; "
+                 "lower title; "
                  "expect another program above; expect 8 40 1348 600; wait 1000; expect another program above; "
                  "expect 8 40 1348 600");
         stepsRow("a lower of the body below another program's window",
-                 "start another program; click page; expect another program below; lower body; "
+                 "start another program; click page; expect the click taken; expect another program below; lower body; "
                  "expect another program above; expect 8 40 1348 600; wait 1000; expect another program above; "
                  "expect 8 40 1348 600");
         // Narrower than that, the title bar's items would lie over one another.
         stepsRow("a resize of the body to 600 pixels wide", "wmctrl-e body 8 40 600 600; expect 8 40 1210 600");
         // Over the screen's right edge, from a place away from the edges,
         // by as many pixels as every window manager's steps add up to.
+        stepsRow("a keyboard move of the body",
+                 "wmctrl-e body 108 40 1210 600; expect 108 40 1210 600; keyboard-move body by 80 80; "
+                 "expect or on the screen where the keyboard move ended");
         stepsRow("a keyboard move of the title bar",
                  "wmctrl-e body 108 40 1210 600; expect 108 40 1210 600; keyboard-move title by 80 80; "
                  "expect or on the screen 188 120 1210 600");
