@@ -130,13 +130,21 @@ inline QStringList windowAtoms(quint32 id, const char *property)
                : QStringList();
 }
 
-// A number the root window holds (_NET_CURRENT_DESKTOP, ...); -1 where it holds none.
-inline qint64 rootNumber(const char *property)
+// A number a window holds (_NET_WM_USER_TIME, ...); a window of 0 is the root
+// (_NET_CURRENT_DESKTOP, ...). -1 where it holds none.
+inline qint64 windowNumber(quint32 id, const char *property)
 {
-    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QLatin1String(property)});
+    const QString text = run(QStringLiteral("xprop"), QStringList{id ? QStringLiteral("-id") : QStringLiteral("-root")}
+                                                          + (id ? QStringList{hex(id)} : QStringList())
+                                                          + QStringList{QLatin1String(property)});
     bool ok = false;
     const qint64 value = text.section(QLatin1Char('='), 1).trimmed().toLongLong(&ok);
     return ok ? value : -1;
+}
+
+inline qint64 rootNumber(const char *property)
+{
+    return windowNumber(0, property);
 }
 
 // The first managed window with exactly this title; 0 when there is none.

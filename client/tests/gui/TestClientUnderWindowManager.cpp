@@ -129,28 +129,33 @@ private:
         return problems.join(QStringLiteral("; "));
     }
 
-    // The pair settles as one window at expectedBody. When it does not, the
-    // screen as it was is kept to show what the window manager made of it.
     // The time of the last press the pair's windows took: Qt writes it as it
     // takes each press, to _NET_WM_USER_TIME on the window the pair's
     // _NET_WM_USER_TIME_WINDOW names, or on the window itself; -1 when none.
     qint64 pairUserTime() const
     {
         const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
-        const QRegularExpression number(QStringLiteral("= (\\d+)"));
         qint64 latest = -1;
         for (const quint32 window : {titleBar, body}) {
             const QRegularExpressionMatch named = id.match(desktop::run(
-                QStringLiteral("xprop"), {QStringLiteral("-id"), desktop::hex(window), QStringLiteral("_NET_WM_USER_TIME_WINDOW")}));
-            const QString timeWindow = named.hasMatch() ? named.captured(0) : desktop::hex(window);
-            const QRegularExpressionMatch time = number.match(
-                desktop::run(QStringLiteral("xprop"), {QStringLiteral("-id"), timeWindow, QStringLiteral("_NET_WM_USER_TIME")}));
-            if (time.hasMatch())
-                latest = qMax(latest, time.captured(1).toLongLong());
+                QStringLiteral("xprop"),
+                {QStringLiteral("-id"), desktop::hex(window), QStringLiteral("_NET_WM_USER_TIME_WINDOW")}));
+            const quint32 timeWindow = named.hasMatch() ? named.captured(0).toUInt(nullptr, 16) : window;
+            latest = qMax(latest, desktop::windowNumber(timeWindow, "_NET_WM_USER_TIME"));
         }
         return latest;
     }
 
+    // Clicks into the pair, noting the client's user time before the click
+    // for "expect the click taken".
+    bool clickPair(const QPoint &point)
+    {
+        userTimeBeforeClick = pairUserTime();
+        return click(point);
+    }
+
+    // The pair settles as one window at expectedBody. When it does not, the
+    // screen as it was is kept to show what the window manager made of it.
     bool pairSettlesAt(const QRect &expectedBody, QString *problem) const
     {
         pause(300); // the window manager has acted on what was sent
@@ -588,10 +593,9 @@ private:
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 88 + 17, 37));
             } else if (step == QLatin1String("click page")) {
                 // Two clicks a while apart, not one double click.
-                done = pause(700) && (userTimeBeforeClick = pairUserTime(), click(bodyNow.topLeft() + emptyPageSpot));
+                done = pause(700) && clickPair(bodyNow.topLeft() + emptyPageSpot);
             } else if (w.first() == QLatin1String("click")) {
-                userTimeBeforeClick = pairUserTime();
-                done = click(bodyNow.topLeft() + QPoint(number(2), number(3)));
+                done = clickPair(bodyNow.topLeft() + QPoint(number(2), number(3)));
             } else if (w.first() == QLatin1String("key")) {
                 done = pause(300) && keys(w.at(1));
             } else if (w.first() == QLatin1String("lower")) {
@@ -705,9 +709,8 @@ private slots:
         // the pair stays there: the keeper takes nothing back.
         stepsRow("a lower of the title bar below another program's window",
                  "start another program; click title 1040 10; expect the click taken; expect another program below; "
-                 "lower title; "
-                 "expect another program above; expect 8 40 1348 600; wait 1000; expect another program above; "
-                 "expect 8 40 1348 600");
+                 "lower title; expect another program above; expect 8 40 1348 600; wait 1000; "
+                 "expect another program above; expect 8 40 1348 600");
         stepsRow("a lower of the body below another program's window",
                  "start another program; click page; expect the click taken; expect another program below; lower body; "
                  "expect another program above; expect 8 40 1348 600; wait 1000; expect another program above; "
