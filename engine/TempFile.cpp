@@ -1,5 +1,7 @@
 #include "TempFile.h"
 
+#include "ResumeValidator.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -123,12 +125,15 @@ bool TempFile::readRecord(const std::string &url)
             etag_ = value;
         else if (key == "modified")
             lastModified_ = value;
+        else if (key == "date")
+            date_ = value;
     }
     std::free(line);
     std::fclose(file);
     if (recordUrl != url || recordTarget != target_ || bytes < 0 || total < 0) {
         etag_.clear();
         lastModified_.clear();
+        date_.clear();
         return false;
     }
     recordBytes_ = bytes;
@@ -152,6 +157,7 @@ bool TempFile::open(const std::string &url, bool resume)
         total_ = 0;
         etag_.clear();
         lastModified_.clear();
+        date_.clear();
     }
     if (::ftruncate(fd_, keep) != 0 || ::lseek(fd_, keep, SEEK_SET) != keep)
         return false;
@@ -164,16 +170,15 @@ bool TempFile::open(const std::string &url, bool resume)
 
 std::string TempFile::rangeValidator() const
 {
-    if (!etag_.empty() && etag_.compare(0, 2, "W/") != 0)
-        return etag_;
-    return lastModified_;
+    return xldl::rangeValidator(etag_, lastModified_, date_);
 }
 
-void TempFile::setServerInfo(int64_t total, std::string etag, std::string lastModified)
+void TempFile::setServerInfo(int64_t total, std::string etag, std::string lastModified, std::string date)
 {
     total_ = total;
     etag_ = std::move(etag);
     lastModified_ = std::move(lastModified);
+    date_ = std::move(date);
 }
 
 bool TempFile::restart()
@@ -183,6 +188,7 @@ bool TempFile::restart()
     total_ = 0;
     etag_.clear();
     lastModified_.clear();
+    date_.clear();
     return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0 && saveRecord();
 }
 
@@ -230,9 +236,10 @@ bool TempFile::saveRecord()
     FILE *file = std::fopen(part.c_str(), "w");
     if (!file)
         return false;
-    const int written = std::fprintf(file, "url=%s\ntarget=%s\nbytes=%lld\ntotal=%lld\netag=%s\nmodified=%s\n",
+    const int written = std::fprintf(file, "url=%s\ntarget=%s\nbytes=%lld\ntotal=%lld\netag=%s\nmodified=%s\ndate=%s\n",
                                      url_.c_str(), target_.c_str(), static_cast<long long>(flushed_),
-                                     static_cast<long long>(total_), etag_.c_str(), lastModified_.c_str());
+                                     static_cast<long long>(total_), etag_.c_str(), lastModified_.c_str(),
+                                     date_.c_str());
     const bool ok = std::fclose(file) == 0 && written > 0;
     return ok && std::rename(part.c_str(), recordPath_.c_str()) == 0;
 }

@@ -29,10 +29,13 @@ public:
     bool open(const std::string &url, bool resume);
     int64_t size() const { return flushed_ + int64_t(buffered_); }
     int64_t total() const { return total_; }
-    // The validator to send as If-Range: a strong ETag, else Last-Modified.
+    // The validator to send as If-Range (see xldl::rangeValidator); "" for none.
     std::string rangeValidator() const;
-    // Total size and validators of the answer being received.
-    void setServerInfo(int64_t total, std::string etag, std::string lastModified);
+    // Total size and validators (and the Date they were sent with) of a whole
+    // file's answer.
+    void setServerInfo(int64_t total, std::string etag, std::string lastModified, std::string date);
+    // Total size of the file a resumed part belongs to; the validators stay.
+    void setTotal(int64_t total) { total_ = total; }
     // Drops every byte: the next byte appended is the file's first.
     bool restart();
     bool append(const char *data, size_t length);
@@ -54,6 +57,7 @@ private:
     std::string url_;
     std::string etag_;
     std::string lastModified_;
+    std::string date_;
     int64_t recordBytes_ = 0;
     int64_t total_ = 0;
     int64_t flushed_ = 0;

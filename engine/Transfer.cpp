@@ -1,5 +1,6 @@
 #include "Transfer.h"
 
+#include "ResumeValidator.h"
 #include "TempFile.h"
 
 #include <algorithm>
@@ -110,9 +111,10 @@ Transfer::Transfer(CURLM *multi, TempFile &file, TaskStatus &status, const Trans
         // 200 answer, which here means "start again from zero".
         const std::string range = std::to_string(offset_) + "-";
         curl_easy_setopt(easy_, CURLOPT_RANGE, range.c_str());
-        const std::string validator = file.rangeValidator();
-        if (!validator.empty()) {
-            headers_ = curl_slist_append(nullptr, ("If-Range: " + validator).c_str());
+        // Only a part of the same file may continue it: a changed one comes whole.
+        keptValidator_ = file.rangeValidator();
+        if (!keptValidator_.empty()) {
+            headers_ = curl_slist_append(nullptr, ("If-Range: " + keptValidator_).c_str());
             curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
         }
     }
@@ -234,11 +236,12 @@ bool Transfer::headerLine(const std::string &line)
         const size_t space = line.find(' ');
         code_ = space == std::string::npos ? 0 : std::strtol(line.c_str() + space + 1, nullptr, 10);
         accepting_ = chunked_ = false;
-        lengthStated_ = lengthValid_ = rangeValid_ = false;
+        lengthStated_ = lengthValid_ = rangeStated_ = rangeValid_ = false;
         contentLength_ = -1;
         range_ = ContentRange();
         etag_.clear();
         lastModified_.clear();
+        date_.clear();
         return true;
     }
     if (line.empty())
@@ -250,11 +253,14 @@ bool Transfer::headerLine(const std::string &line)
     } else if (startsWithName(line, "Transfer-Encoding", value)) {
         chunked_ = strcasestr(value.c_str(), "chunked") != nullptr;
     } else if (startsWithName(line, "Content-Range", value)) {
+        rangeStated_ = true;
         rangeValid_ = parseContentRange(value, range_);
     } else if (startsWithName(line, "ETag", value)) {
         etag_ = value;
     } else if (startsWithName(line, "Last-Modified", value)) {
         lastModified_ = value;
+    } else if (startsWithName(line, "Date", value)) {
+        date_ = value;
     }
     return true;
 }
@@ -266,8 +272,10 @@ bool Transfer::headersDone()
 {
     if (code_ < 200 || (code_ >= 300 && code_ < 400))
         return true; // interim answer or redirect: its body is never written
+    const int64_t knownTotal = knownTotal_ > 0 ? knownTotal_ : -1;
     if (code_ == 416) {
-        if (offset_ > 0 && rangeValid_ && range_.total == offset_) {
+        if (rangeRefusalMeansComplete(rangeStated_, rangeValid_, range_, !keptValidator_.empty(), knownTotal,
+                                      offset_)) {
             decide(TransferEnd::Complete, XL_FAIL_NONE);
             return true;
         }
@@ -279,11 +287,14 @@ bool Transfer::headersDone()
     if (lengthKnown && !lengthValid_)
         return decide(TransferEnd::Failed, XL_FAIL_BAD_ANSWER);
     if (code_ == 206) {
+        // A part of a changed file (a server that ignores If-Range, or a
+        // partial without a validator): the file starts anew at once.
+        if (offset_ > 0 && rangeValid_ && partOfAnotherFile(range_, knownTotal, keptValidator_, etag_, lastModified_))
+            return decide(TransferEnd::Restart, XL_FAIL_NONE);
         // The rest of the file from the offset asked for (all of it without a
         // resume), exactly as the answer states it.
         const bool fits = rangeValid_
-            && rangeFitsRequest(range_, offset_, lengthKnown ? contentLength_ : -1,
-                                knownTotal_ > 0 ? knownTotal_ : -1);
+            && rangeFitsRequest(range_, offset_, lengthKnown ? contentLength_ : -1, knownTotal);
         if (!fits)
             return decide(TransferEnd::Failed, XL_FAIL_RANGE);
         fileTotal_ = range_.total;
@@ -298,7 +309,10 @@ bool Transfer::headersDone()
         fileTotal_ = lengthKnown ? contentLength_ : -1;
     }
     const int64_t total = std::max<int64_t>(fileTotal_, 0); // 0: not known
-    file_.setServerInfo(total, etag_, lastModified_);
+    if (code_ == 206)
+        file_.setTotal(total); // the same file: the validators it began with stay
+    else
+        file_.setServerInfo(total, etag_, lastModified_, date_);
     if (!file_.saveRecord())
         return decide(TransferEnd::Failed, XL_FAIL_WRITE);
     status_.total.store(total);

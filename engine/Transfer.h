@@ -62,6 +62,7 @@ private:
     const std::atomic<bool> &stop_;
     int64_t offset_;     // bytes the file held when the request went out
     int64_t knownTotal_; // the file's size as the resume record states it; 0: not known
+    std::string keptValidator_; // the validator sent as If-Range; "": none went out
 
     // The answer whose headers are being read or whose body is arriving.
     long code_ = 0;
@@ -70,10 +71,12 @@ private:
     bool lengthStated_ = false;
     bool lengthValid_ = false;
     int64_t contentLength_ = -1;
+    bool rangeStated_ = false;
     bool rangeValid_ = false;
     ContentRange range_;
     std::string etag_;
     std::string lastModified_;
+    std::string date_;
     // Once the body is accepted: the size of the whole file, where the body
     // must end; -1 where the answer does not state it.
     int64_t fileTotal_ = -1;

@@ -19,6 +19,8 @@ native_packages=(
   libbenchmark-dev
   xvfb xauth x11-utils imagemagick p7zip-full fonts-wqy-microhei
   libxcb1-dev openbox trayer wmctrl xdotool
+  # A real web server in front of the store stand-in in the download tests.
+  nginx-light
   # The desktops the window-manager tests run the client on, each with its own
   # session bus (dbus-daemon); the Wayland compositors run their X clients on
   # Xwayland, which mutter neither depends on nor recommends.
@@ -51,7 +53,15 @@ install_packages() {  # package...
   fi
   echo "setup: installing ${missing[*]}"
   apt-get update -qq || return 1
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # No package starts a service on the way in: nginx's own would listen on
+  # every address; the tests start theirs on loopback.
+  local policy=/usr/sbin/policy-rc.d made_policy=0 status=0
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod +x "$policy" && made_policy=1
+  fi
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || status=$?
+  [ "$made_policy" = 0 ] || rm -f "$policy"
+  return "$status"
 }
 
 install_packages "${native_packages[@]}"

@@ -1,6 +1,7 @@
 #include "FaultTable.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -105,12 +106,48 @@ std::string readArgument(Argument kind, const std::string& argument, Fault& faul
 
 } // namespace
 
+bool Fault::isNone() const
+{
+    return mode == FaultMode::None && !noValidators && replacement == Replacement::None && !bareRangeRefusal;
+}
+
+bool Fault::applyModifier(const std::string& text)
+{
+    if (text == "no-validators")
+        noValidators = true;
+    else if (text == "replaced:same")
+        replacement = Replacement::SameSize;
+    else if (text == "replaced:size")
+        replacement = Replacement::OtherSize;
+    else if (text == "bare-416")
+        bareRangeRefusal = true;
+    else
+        return false;
+    return true;
+}
+
 bool Fault::parse(const std::string& text, Fault& fault, std::string* error)
 {
-    const size_t plus = text.find('+');
-    if (plus != std::string::npos) {
+    // Modifiers may stand beside any mode; of the modes at most two: a file
+    // to answer with and one way to deliver it.
+    Fault modifiers;
+    std::vector<std::string> modes;
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = text.find('+', start);
+        const std::string part = text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (!modifiers.applyModifier(part))
+            modes.push_back(part);
+        if (plus == std::string::npos)
+            break;
+        start = plus + 1;
+    }
+    Fault parsed;
+    if (modes.size() == 1 && !parseMode(modes[0], parsed, error))
+        return false;
+    if (modes.size() == 2) {
         Fault body, delivery;
-        if (!parse(text.substr(0, plus), body, error) || !parse(text.substr(plus + 1), delivery, error))
+        if (!parseMode(modes[0], body, error) || !parseMode(modes[1], delivery, error))
             return false;
         if (body.mode != FaultMode::Answer || delivery.mode == FaultMode::Answer || delivery.mode == FaultMode::GzipBomb) {
             if (error)
@@ -118,9 +155,22 @@ bool Fault::parse(const std::string& text, Fault& fault, std::string* error)
             return false;
         }
         delivery.answerFile = body.text;
-        fault = delivery;
-        return true;
+        parsed = delivery;
     }
+    if (modes.size() > 2) {
+        if (error)
+            *error = "at most one file and one way to deliver it";
+        return false;
+    }
+    parsed.noValidators = modifiers.noValidators;
+    parsed.replacement = modifiers.replacement;
+    parsed.bareRangeRefusal = modifiers.bareRangeRefusal;
+    fault = parsed;
+    return true;
+}
+
+bool Fault::parseMode(const std::string& text, Fault& fault, std::string* error)
+{
     size_t colon = text.find(':');
     std::string name = text.substr(0, colon);
     std::string argument = colon == std::string::npos ? std::string() : text.substr(colon + 1);
@@ -159,13 +209,19 @@ std::string Fault::describe() const
         described += ":" + text;
     else if (amount >= 0)
         described += ":" + std::to_string(amount);
+    if (noValidators)
+        described += "+no-validators";
+    if (replacement != Replacement::None)
+        described += replacement == Replacement::SameSize ? "+replaced:same" : "+replaced:size";
+    if (bareRangeRefusal)
+        described += "+bare-416";
     return described;
 }
 
 void FaultTable::set(const std::string& route, const Fault& fault)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (fault.mode == FaultMode::None)
+    if (fault.isNone())
         faults_.erase(route);
     else
         faults_[route] = fault;

@@ -29,8 +29,19 @@ enum class FaultMode {
                    // holding the headers back "amount" seconds (default none)
 };
 
+// How a file route's file is swapped for another (a new version on the server).
+enum class Replacement {
+    None,
+    SameSize,  // same size, other content, new validators
+    OtherSize, // other size and content, new validators
+};
+
 struct Fault {
     FaultMode mode = FaultMode::None;
+    // Modifiers, joined to a mode (or standing alone) with "+".
+    bool noValidators = false;   // "no-validators": no ETag or Last-Modified on file answers
+    Replacement replacement = Replacement::None; // "replaced:same" or "replaced:size"
+    bool bareRangeRefusal = false; // "bare-416": an unsatisfiable range gets 416 without Content-Range
     int64_t amount = -1;  // -1: the mode's default
     std::string text;     // the redirect's target path, or the header value a lie states
     std::string answerFile; // "answer:PATH+MODE": the file PATH delivered the way MODE says
@@ -39,9 +50,18 @@ struct Fault {
     // "MODE" or "MODE:ARG", e.g. "slow:65536", "cut:1000", "delay-headers:2", "redirect:/x",
     // "status:204", "range-lie:0-99/5242880", "length-lie:99999999999999999999", "encoded",
     // "drip-headers:200", "answer:/answers/games.json", "drip:500", "gzip-bomb:8",
-    // "answer:/answers/big.json+chunked".
+    // "answer:/answers/big.json+chunked"; modifiers: "replaced:size+no-validators",
+    // "slow:100000+no-validators", "bare-416".
     static bool parse(const std::string& text, Fault& fault, std::string* error);
+    // No mode and no modifier: the route answers as it is.
+    bool isNone() const;
     static const char* modeName(FaultMode mode);
+
+private:
+    static bool parseMode(const std::string& text, Fault& fault, std::string* error);
+    bool applyModifier(const std::string& text);
+
+public:
     std::string describe() const;
 };
 

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
+
 Reply Reply::json(const JsonValue& value)
 {
     Reply reply;
@@ -37,6 +40,12 @@ Reply Reply::file(std::string path, std::string contentType)
     reply.filePath = std::move(path);
     reply.fileSize = static_cast<uint64_t>(info.st_size);
     reply.contentType = std::move(contentType);
+    char etag[80];
+    std::snprintf(etag, sizeof etag, "\"%llx-%llx-%llx.%lx\"", static_cast<unsigned long long>(info.st_ino),
+                  static_cast<unsigned long long>(info.st_size), static_cast<unsigned long long>(info.st_mtim.tv_sec),
+                  static_cast<long>(info.st_mtim.tv_nsec));
+    reply.etag = etag;
+    reply.lastModified = httpDate(info.st_mtim.tv_sec);
     return reply;
 }
 
@@ -50,4 +59,14 @@ Reply Reply::redirect(const std::string& location)
 Reply Reply::notFound()
 {
     return plain(404, "not found\n");
+}
+
+std::string Reply::httpDate(int64_t secondsSince1970)
+{
+    const time_t time = static_cast<time_t>(secondsSince1970);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[40];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return text;
 }

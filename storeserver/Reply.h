@@ -15,6 +15,10 @@ struct Reply {
     std::string text;
     std::string filePath;
     uint64_t fileSize = 0;
+    // A file's validators: a strong ETag (inode, size and time of change) and
+    // its Last-Modified date.
+    std::string etag;
+    std::string lastModified;
     std::vector<std::pair<std::string, std::string>> headers;
     // What the route concluded about the request, written into its log line
     // (only routes that judge their input set it).
@@ -29,4 +33,6 @@ struct Reply {
     static Reply file(std::string path, std::string contentType);
     static Reply redirect(const std::string& location);
     static Reply notFound();
+    // A time as an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT").
+    static std::string httpDate(int64_t secondsSince1970);
 };

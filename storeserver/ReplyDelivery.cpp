@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -180,6 +181,18 @@ void dripHeaders(const httplib::Request& request, int64_t intervalMs, const Shut
     ::shutdown(fd, SHUT_RDWR);
 }
 
+// Whether a Range may apply under the request's If-Range: always without
+// one; with one only when it is the file's strong ETag or its Last-Modified
+// date exactly. Otherwise the file has changed and goes whole.
+bool ifRangeMatches(const std::string& ifRange, const std::string& etag, const std::string& lastModified)
+{
+    if (ifRange.empty())
+        return true;
+    if (ifRange[0] == '"' || ifRange.compare(0, 2, "W/") == 0)
+        return !etag.empty() && ifRange == etag;
+    return !lastModified.empty() && ifRange == lastModified;
+}
+
 } // namespace
 
 void applyStatedLength(httplib::Response& response)
@@ -257,11 +270,20 @@ void deliverReply(const httplib::Request& request, httplib::Response& response, 
     range.length = total;
     if (reply.isFile()) {
         response.set_header("Accept-Ranges", "bytes");
-        if (fault.mode != FaultMode::IgnoreRange && reply.status == 200)
+        const bool validators = !fault.noValidators;
+        response.set_header("Date", Reply::httpDate(std::time(nullptr)));
+        if (validators) {
+            response.set_header("ETag", reply.etag);
+            response.set_header("Last-Modified", reply.lastModified);
+        }
+        if (fault.mode != FaultMode::IgnoreRange && reply.status == 200
+            && ifRangeMatches(request.get_header_value("If-Range"), validators ? reply.etag : std::string(),
+                              validators ? reply.lastModified : std::string()))
             range = ByteRange::resolve(request.get_header_value("Range"), total);
         if (range.kind == ByteRange::Kind::Unsatisfiable) {
             response.status = 416;
-            response.set_header("Content-Range", range.contentRange(total));
+            if (!fault.bareRangeRefusal)
+                response.set_header("Content-Range", range.contentRange(total));
             response.set_content("", "text/plain");
             return;
         }

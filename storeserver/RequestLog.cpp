@@ -76,6 +76,7 @@ JsonValue RequestLog::describe(const httplib::Request& request, const std::strin
     size_t question = request.target.find('?');
     putText(entry, "query", question == std::string::npos ? std::string() : request.target.substr(question + 1));
     entry.set("range", request.get_header_value("Range"));
+    entry.set("if_range", request.get_header_value("If-Range"));
     entry.set("host", request.get_header_value("Host"));
     putText(entry, "user_agent", request.get_header_value("User-Agent"));
     putText(entry, "accept_encoding", request.get_header_value("Accept-Encoding"));

@@ -5,6 +5,7 @@
 #include "FixtureCatalogue.h"
 #include "JsonValue.h"
 #include "LinkFixturePage.h"
+#include "ReplacedFiles.h"
 #include "ReplyDelivery.h"
 #include "ServerOptions.h"
 #include "StorePages.h"
@@ -160,6 +161,10 @@ void StoreServer::dispatch(const httplib::Request& request, httplib::Response& r
     }
     if (fault.mode == FaultMode::GzipBomb)
         reply = Reply::file(catalogue_.downloadDir() + "/" + kGzipBombFile, reply.contentType);
+    if (fault.replacement != Replacement::None && reply.isFile()) {
+        const std::string replaced = replacedFile(reply.filePath, fault.replacement);
+        reply = replaced.empty() ? Reply::plain(500, "cannot replace the file\n") : Reply::file(replaced, reply.contentType);
+    }
     deliverReply(request, response, std::move(reply), fault, shutdown_);
 }
 

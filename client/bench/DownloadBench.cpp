@@ -1,10 +1,14 @@
-// download-bench: downloads a 1 GiB package from the store stand-in on
+// download-bench: downloads a 2 GiB package from the store stand-in on
 // loopback with curl, with the client's own HTTP path and with the download
-// engine, best of three each, into one folder; prints each throughput, each
-// method's peak memory (the child process's maximum resident set) and, as its
-// last two lines, http_ratio=<http/curl> and engine_ratio=<engine/curl>.
+// engine, five rounds with the methods taking turns, into one folder; prints
+// each round's throughput and CPU time (user and system, from the child's own
+// resource usage), then per method the median, best and spread of the
+// throughput, the CPU time per GiB (median) and the peak memory (the child's
+// maximum resident set), and, as its last four lines, http_ratio= and
+// engine_ratio= (median throughput against curl's), http_cpu_ratio= and
+// engine_cpu_ratio= (CPU per GiB against curl's).
 //
-//   download-bench [--dir FOLDER] [--mib N]
+//   download-bench [--dir FOLDER] [--mib N] [--rounds N]
 //
 // FOLDER (default: a new folder beside this program's folder) holds the
 // server's data, the copied runner and the downloads; it is removed at the end.
@@ -21,6 +25,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +41,7 @@ struct ChildResult {
     bool ok = false;
     std::string output;
     long maxRssKiB = 0;
+    double cpuSeconds = 0; // user + system
 };
 
 // Runs a program with its standard output captured; waits for it and takes
@@ -72,6 +78,8 @@ ChildResult runChild(const std::vector<std::string> &argv)
     }
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.maxRssKiB = usage.ru_maxrss;
+    result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+                        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
 }
 
@@ -84,9 +92,17 @@ double elapsedFromRunner(const std::string &output)
 
 struct Method {
     const char *name;
-    double bestMiBps = 0;
+    std::vector<double> mibps;
+    std::vector<double> cpuPerGiB;
     long peakRssKiB = 0;
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 } // namespace
 
@@ -94,16 +110,21 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QString baseDir = QFileInfo(QCoreApplication::applicationDirPath()).absolutePath();
-    int mib = 1024;
+    // Two GiB: at loopback speed a round of one took about a second, too
+    // short against the start of each program.
+    int mib = 2048;
+    int rounds = 5;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--dir"))
             baseDir = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--mib"))
             mib = args.at(i + 1).toInt();
+        else if (args.at(i) == QLatin1String("--rounds"))
+            rounds = args.at(i + 1).toInt();
     }
     QTemporaryDir work(baseDir + QStringLiteral("/download-bench-XXXXXX"));
-    if (!work.isValid() || mib <= 0) {
+    if (!work.isValid() || mib <= 0 || rounds <= 0) {
         std::fprintf(stderr, "cannot create a work folder in %s\n", qPrintable(baseDir));
         return 2;
     }
@@ -133,7 +154,7 @@ int main(int argc, char **argv)
 
     Method methods[] = {{"curl"}, {"http"}, {"engine"}};
     bool failed = false;
-    for (int round = 1; round <= 3 && !failed; ++round) {
+    for (int round = 1; round <= rounds && !failed; ++round) {
         for (int m = 0; m < 3; ++m) {
             const QString target = outDir + QStringLiteral("/") + QLatin1String(methods[m].name) + QStringLiteral(".zip");
             const std::string targetText = target.toStdString();
@@ -158,10 +179,12 @@ int main(int argc, char **argv)
                 break;
             }
             const double mibps = static_cast<double>(size) / (1024.0 * 1024.0) / (ms / 1000.0);
-            std::printf("round %d %-6s %8.1f MiB/s  %7.0f ms  peak %6.1f MiB\n", round, methods[m].name, mibps, ms,
-                        result.maxRssKiB / 1024.0);
+            const double cpuPerGiB = result.cpuSeconds / (static_cast<double>(size) / (1024.0 * 1024.0 * 1024.0));
+            std::printf("round %d %-6s %8.1f MiB/s  %7.0f ms  cpu %6.2f s/GiB  peak %6.1f MiB\n", round,
+                        methods[m].name, mibps, ms, cpuPerGiB, result.maxRssKiB / 1024.0);
             std::fflush(stdout);
-            methods[m].bestMiBps = std::max(methods[m].bestMiBps, mibps);
+            methods[m].mibps.push_back(mibps);
+            methods[m].cpuPerGiB.push_back(cpuPerGiB);
             methods[m].peakRssKiB = std::max(methods[m].peakRssKiB, result.maxRssKiB);
         }
     }
@@ -169,10 +192,18 @@ int main(int argc, char **argv)
     if (failed)
         return 1;
 
-    for (const Method &method : methods)
-        std::printf("%-6s best %8.1f MiB/s  peak memory %6.1f MiB\n", method.name, method.bestMiBps,
+    for (const Method &method : methods) {
+        const auto range = std::minmax_element(method.mibps.begin(), method.mibps.end());
+        const double middle = median(method.mibps);
+        std::printf("%-6s median %8.1f MiB/s  best %8.1f  spread %8.1f-%.1f (%.0f%% of the median)  "
+                    "cpu %5.2f s/GiB  peak memory %6.1f MiB\n",
+                    method.name, middle, *range.second, *range.first, *range.second,
+                    100.0 * (*range.second - *range.first) / middle, median(method.cpuPerGiB),
                     method.peakRssKiB / 1024.0);
-    std::printf("http_ratio=%.3f\n", methods[1].bestMiBps / methods[0].bestMiBps);
-    std::printf("engine_ratio=%.3f\n", methods[2].bestMiBps / methods[0].bestMiBps);
+    }
+    std::printf("http_ratio=%.3f\n", median(methods[1].mibps) / median(methods[0].mibps));
+    std::printf("engine_ratio=%.3f\n", median(methods[2].mibps) / median(methods[0].mibps));
+    std::printf("http_cpu_ratio=%.3f\n", median(methods[1].cpuPerGiB) / median(methods[0].cpuPerGiB));
+    std::printf("engine_cpu_ratio=%.3f\n", median(methods[2].cpuPerGiB) / median(methods[0].cpuPerGiB));
     return 0;
 }

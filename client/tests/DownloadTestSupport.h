@@ -106,11 +106,13 @@ inline QList<AnswerFaultRow> answerFaultRows(qint64 size, qint64 cut)
         add("150 and no final answer", "status:150", 11, noFile, kept, 0);
         add("302 without Location", "status:302", 302, noTarget, kept, 0);
         add("garbage status line", "garbage-status", 19, closed, kept, 0);
-        add("206 for the first 100 bytes of a larger file", "range-lie:0-99/5242880", 18, range, kept, 0);
+        // A total other than the one the partial began with is another file: the
+        // partial is emptied and the file asked for whole, whose answer then lies too.
+        add("206 for the first 100 bytes of a larger file", "range-lie:0-99/5242880", 18, range, 0, 0);
         add("206 whose end is short of its total", "range-lie:" + n + "-" + QString::number(cut + 99) + "/" + s,
             18, range, kept, 0);
         add("206 whose total is not the file's", "range-lie:" + n + "-" + QString::number(size - 1) + "/"
-            + QString::number(size + 1000), 18, range, kept, 0);
+            + QString::number(size + 1000), 18, range, 0, 0);
         add("Content-Length beyond 64 bits", "length-lie:99999999999999999999", 19, bad, kept, 0);
         if (resume) {
             // The Content-Range is honest: the length disagrees with it.

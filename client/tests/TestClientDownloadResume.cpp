@@ -11,6 +11,7 @@
 #include "core/game/LocalDatabase.h"
 #include "core/game/VRAppInfo.h"
 #include "tests/ClientDirectory.h"
+#include "tests/ClientGameData.h"
 #include "tests/DownloadTestSupport.h"
 #include "tests/GatedExtractor.h"
 #include "tests/StoreServer.h"
@@ -30,32 +31,6 @@ namespace {
 // The package of game 1005 is this big (sparse at the stand-in): its MD5
 // check takes seconds, long enough to kill the client during it.
 const int kBigPackageMiB = 512;
-
-// Settings (download tool, games folder) and a database holding one game,
-// written by this program and copied into the client's folder.
-bool storeClientData(const ClientDirectory &dir, const QString &tool, const VRAppInfo &game)
-{
-    AppSettings settings;
-    settings.deviceId = QStringLiteral("1");
-    settings.deviceName = QStringLiteral("Vive");
-    settings.downloadTool = tool;
-    settings.installPath = dir.clientPath() + QStringLiteral("/VRGames/");
-    settings.windowRect = QRect(40, 30, 1196, 700);
-    QFile::remove(settingsFilePath());
-    saveSettings(settings);
-    QFile::remove(LocalDatabase::filePath());
-    LocalDatabase database;
-    if (!database.open())
-        return false;
-    const bool saved = database.saveGame(const_cast<VRAppInfo *>(&game));
-    database.close();
-    const QString userData = dir.clientPath() + QStringLiteral("/UserData/");
-    QFile::remove(userData + QStringLiteral("Settings.ini"));
-    QFile::remove(userData + QStringLiteral("Orbela.db"));
-    return saved && QDir().mkpath(userData)
-           && QFile::copy(settingsFilePath(), userData + QStringLiteral("Settings.ini"))
-           && QFile::copy(LocalDatabase::filePath(), userData + QStringLiteral("Orbela.db"));
-}
 
 // The state and size the client's database holds for a game; state -1 when
 // it holds no row.

@@ -6,6 +6,7 @@
 #include "core/download/XLDL.h"
 
 #include "HeaderNumbers.h"
+#include "ResumeValidator.h"
 
 #include <QDebug>
 #include <QDir>
@@ -33,6 +34,9 @@ const qint64 kReplyBufferBytes = 4 * 1024 * 1024;
 const int kReadChunkBytes = 1024 * 1024;
 // Element used in "temp.xml" for a task whose file name is no XML name.
 const char kNamedTaskElement[] = "task";
+// Attributes of an HTTP task in "temp.xml": what its temporary file is a part of.
+const char kTotalAttribute[] = "total";
+const char kValidatorAttribute[] = "validator";
 
 QString joinPath(const QString &folder, const QString &name)
 {
@@ -231,6 +235,8 @@ int DownloadManager::StartHttpTask(const QUrl &url, const QString &name, const Q
             // One partial per game: the engine's goes (after its task, since
             // the engine keeps a claimed target's files), this download starts anew.
             deleteEngineTempFile(task);
+            task->knownTotal = -1;
+            task->keptValidator.clear();
             SaveTasks();
         }
     } else {
@@ -264,6 +270,11 @@ void DownloadManager::sendRequest(DownloadTask *task)
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     if (task->rangeRequested)
         request.setRawHeader("Range", "bytes=" + QByteArray::number(task->resumeOffset) + '-');
+    // Only a part of the same file may continue the temporary file: a changed
+    // file comes whole.
+    task->ifRangeSent = task->rangeRequested && !task->keptValidator.isEmpty();
+    if (task->ifRangeSent)
+        request.setRawHeader("If-Range", task->keptValidator);
     // The file is the bytes the server sent: nothing is decoded, so an
     // encoded answer neither changes the file nor grows in memory.
     request.setRawHeader("Accept-Encoding", "identity");
@@ -331,8 +342,8 @@ void DownloadManager::endFailedAnswer(DownloadTask *task, QNetworkReply *reply, 
             message = failureText(task, failure);
         }
     }
-    if (task->failureReported)
-        return; // the answer itself failed while it was read
+    if (task->failureReported || task->handle != reply)
+        return; // the answer itself failed while it was read, or it was for a changed file
     const int id = task->id;
     if (stillRunning)
         abandonReply(task);
@@ -346,7 +357,8 @@ void DownloadManager::endFailedAnswer(DownloadTask *task, QNetworkReply *reply, 
 // only a 200 (the whole file; on a resume the file restarts from zero) or a
 // 206 for exactly the rest of the file asked for, with numbers that can be
 // read and agree with each other and with the size an earlier answer stated.
-// Every other answer is never written, so a partial file stays as it was.
+// A 206 that is a part of another file starts the file anew at once. Every
+// other answer is never written, so a partial file stays as it was.
 bool DownloadManager::checkAnswer(DownloadTask *task, QNetworkReply *reply)
 {
     const int status = httpStatus(reply);
@@ -361,15 +373,23 @@ bool DownloadManager::checkAnswer(DownloadTask *task, QNetworkReply *reply)
         failNow(task, QStringLiteral("Unreadable Content-Length"), kBadAnswer);
         return false;
     }
+    const qint64 totalBefore = task->knownTotal;
+    const QByteArray validatorBefore = task->keptValidator;
     if (status == 206) {
         xldl::ContentRange range;
-        const bool fits = xldl::parseContentRange(headerText(reply, "Content-Range"), range)
-                          && xldl::rangeFitsRequest(range, task->resumeOffset, length, task->knownTotal);
-        if (!fits) {
+        const bool readable = xldl::parseContentRange(headerText(reply, "Content-Range"), range);
+        if (readable && task->rangeRequested && task->resumeOffset > 0
+            && xldl::partOfAnotherFile(range, task->knownTotal, task->keptValidator.toStdString(),
+                                       headerText(reply, "ETag"), headerText(reply, "Last-Modified"))) {
+            startAnew(task);
+            return false;
+        }
+        if (!readable || !xldl::rangeFitsRequest(range, task->resumeOffset, length, task->knownTotal)) {
             failNow(task, QStringLiteral("Content-Range does not fit the request"), kRangeRefused);
             return false;
         }
         task->fileTotal = range.total;
+        task->knownTotal = range.total;
     } else {
         if (task->rangeRequested && task->resumeOffset > 0) {
             if (!task->file.resize(0)) {
@@ -378,10 +398,15 @@ bool DownloadManager::checkAnswer(DownloadTask *task, QNetworkReply *reply)
             }
             task->resumeOffset = 0;
         }
+        // The whole file: what the temporary file is a part of from now on.
         task->fileTotal = length;
+        task->knownTotal = length;
+        task->keptValidator = QByteArray::fromStdString(xldl::rangeValidator(
+            headerText(reply, "ETag"), headerText(reply, "Last-Modified"), headerText(reply, "Date")));
     }
-    if (task->fileTotal >= 0)
-        task->knownTotal = task->fileTotal;
+    // Kept at once: a resume after a crash must know what its partial belongs to.
+    if (task->knownTotal != totalBefore || task->keptValidator != validatorBefore)
+        SaveTasks();
     task->answerAccepted = true;
     return true;
 }
@@ -394,6 +419,24 @@ void DownloadManager::failNow(DownloadTask *task, const QString &message, int co
     task->failureReported = true;
     task->file.close();
     reportErrorLater(task->id, message, code);
+}
+
+// The temporary file is a part of a file the server no longer has: it is
+// emptied and the file asked for whole at once, with no error told.
+void DownloadManager::startAnew(DownloadTask *task)
+{
+    abandonReply(task);
+    task->file.close();
+    task->knownTotal = -1;
+    task->keptValidator.clear();
+    if (!task->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        reportError(task->id, task->file.errorString(), kWriteFailed);
+        return;
+    }
+    task->resumeOffset = 0;
+    task->rangeRequested = false;
+    SaveTasks();
+    sendRequest(task);
 }
 
 // Writes what the reply has into the temporary file, never past the end the
@@ -517,17 +560,13 @@ void DownloadManager::OnDownloadFinished(QNetworkReply *reply)
 
     if (status == 416 && task->rangeRequested && !task->failureReported) {
         xldl::ContentRange range;
-        xldl::parseContentRange(headerText(reply, "Content-Range"), range);
-        if (range.total >= 0 && range.total == QFileInfo(task->file.fileName()).size()) {
+        const bool stated = reply->hasRawHeader("Content-Range");
+        const bool readable = xldl::parseContentRange(headerText(reply, "Content-Range"), range);
+        if (xldl::rangeRefusalMeansComplete(stated, readable, range, task->ifRangeSent, task->knownTotal,
+                                            QFileInfo(task->file.fileName()).size()))
             finishHttpTask(task);
-        } else if (task->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            // The server's file is not the one the temporary file began: start again.
-            task->resumeOffset = 0;
-            task->rangeRequested = false;
-            sendRequest(task);
-        } else {
-            reportError(task->id, task->file.errorString(), kWriteFailed);
-        }
+        else
+            startAnew(task); // the server's file is not the one the temporary file began
         return;
     }
 
@@ -877,6 +916,10 @@ void DownloadManager::SaveTasks()
         item.setAttribute(QStringLiteral("id"), QString::number(static_cast<quint32>(task->id)));
         item.setAttribute(QStringLiteral("engine"), QString::number(task->engine));
         item.setAttribute(QStringLiteral("path"), task->dir);
+        if (task->engine == 0 && task->knownTotal >= 0)
+            item.setAttribute(QLatin1String(kTotalAttribute), QString::number(task->knownTotal));
+        if (task->engine == 0 && !task->keptValidator.isEmpty())
+            item.setAttribute(QLatin1String(kValidatorAttribute), QString::fromLatin1(task->keptValidator));
         items.appendChild(item);
     }
     QByteArray text = document.toByteArray(4);
@@ -931,6 +974,10 @@ void DownloadManager::LoadTasks()
                 task->dir = item.attribute(QStringLiteral("path"));
                 task->engine = item.attribute(QStringLiteral("engine")).toInt();
                 task->name = name;
+                bool totalRead = false;
+                const qint64 total = item.attribute(QLatin1String(kTotalAttribute)).toLongLong(&totalRead);
+                task->knownTotal = totalRead && total >= 0 ? total : -1;
+                task->keptValidator = item.attribute(QLatin1String(kValidatorAttribute)).toLatin1();
                 tasks.append(task);
             }
         }

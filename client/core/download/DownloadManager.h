@@ -96,6 +96,7 @@ private:
     void abandonReply(DownloadTask *task);
     void finishHttpTask(DownloadTask *task);
     void failNow(DownloadTask *task, const QString &message, int code);
+    void startAnew(DownloadTask *task);
     void reportError(int taskId, const QString &message, int code);
     void reportErrorLater(int taskId, const QString &message, int code);
     void deleteEngineTempFile(DownloadTask *task);

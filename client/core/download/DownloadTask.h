@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QUrl>
@@ -33,8 +34,14 @@ struct DownloadTask {
     // HTTP: the whole file's size the current answer states, where its body
     // ends in the temporary file; -1 where it states none.
     qint64 fileTotal = -1;
-    // HTTP: the whole file's size as an earlier answer stated it; -1 unknown.
+    // HTTP: the whole file's size as the answer that began the temporary file
+    // stated it; -1 unknown. Kept in the task list.
     qint64 knownTotal = -1;
+    // HTTP: the validator of that answer, sent as If-Range on a resume; empty
+    // for none. Kept in the task list byte for byte.
+    QByteArray keptValidator;
+    // HTTP: the current request carried If-Range with the kept validator.
+    bool ifRangeSent = false;
     // HTTP: the current request asked for a byte range from resumeOffset.
     bool rangeRequested = false;
     // HTTP: a failure found by the manager (write, rename, answer) was reported.

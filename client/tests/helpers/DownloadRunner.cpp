@@ -1,12 +1,15 @@
 // download-runner: one download through the client's download manager in a
 // process of its own, for tests that kill it and for the benchmark.
 //
-//   download-runner [--engine | --engine-direct] URL NAME DIR
+//   download-runner [--engine | --engine-direct] [--stop-after BYTES] URL NAME DIR
 //
 // Prints one line per event on standard output: "task ID", "progress ID
 // RECEIVED TOTAL" (at most every 50 ms), "error ID CODE MESSAGE",
 // "finished ID" and, on success, "elapsed_ms N" (from the start of the
-// download to its end). Exit code 0 finished, 1 failed, 2 bad command line.
+// download to its end). With --stop-after, the task is paused (stopped and
+// kept) once BYTES have come, "stopped ID" is printed and the manager shuts
+// down as the client's exit does. Exit code 0 finished, 1 failed, 2 bad
+// command line, 3 paused.
 // --engine-direct drives the engine through the binding without the manager,
 // polling every 10 ms, so that the benchmark measures the engine itself.
 
@@ -22,6 +25,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -38,9 +42,21 @@ public:
     QElapsedTimer clock;
     qint64 lastProgressMs = -1000;
     int exitCode = -1;
+    qint64 stopAfter = -1;
+    bool stopped = false;
+    std::function<void(int)> pause;
 
     void OnTaskProgress(int taskId, qint64 received, qint64 total) override
     {
+        if (stopAfter >= 0 && received >= stopAfter && !stopped) {
+            stopped = true;
+            say(QStringLiteral("progress %1 %2 %3").arg(taskId).arg(received).arg(total));
+            pause(taskId);
+            say(QStringLiteral("stopped %1").arg(taskId));
+            exitCode = 3;
+            QCoreApplication::exit(3);
+            return;
+        }
         const qint64 now = clock.elapsed();
         if (now - lastProgressMs < 50)
             return;
@@ -115,8 +131,18 @@ int main(int argc, char **argv)
         engineDirect = true;
         args.removeFirst();
     }
+    qint64 stopAfter = -1;
+    if (args.size() > 1 && args.first() == QLatin1String("--stop-after") && !engineDirect) {
+        bool read = false;
+        stopAfter = args.at(1).toLongLong(&read);
+        if (!read || stopAfter < 0)
+            args.clear();
+        else
+            args = args.mid(2);
+    }
     if (args.size() != 3) {
-        std::fputs("usage: download-runner [--engine | --engine-direct] URL NAME DIR\n", stderr);
+        std::fputs("usage: download-runner [--engine | --engine-direct] [--stop-after BYTES] URL NAME DIR\n",
+                   stderr);
         return 2;
     }
     const QUrl url(args.at(0));
@@ -125,6 +151,8 @@ int main(int argc, char **argv)
 
     ConsoleDelegate delegate;
     auto *manager = new DownloadManager(&delegate);
+    delegate.stopAfter = stopAfter;
+    delegate.pause = [manager](int taskId) { manager->StopTask(taskId, false, false); };
     delegate.clock.start();
     const int id = manager->AddTask(url, args.at(1), args.at(2), useEngine);
     say(QStringLiteral("task %1").arg(id));

@@ -1,0 +1,102 @@
+// What a partial file is a part of: the validator that goes out as If-Range,
+// and the answers to a resume that show another file, judged alike by the
+// engine and the client's own downloader.
+#include "ResumeValidator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kModified[] = "Sun, 06 Nov 1994 08:49:37 GMT";
+
+TEST(ResumeValidator, OnlyAStrongEtagOrADateSentLaterValidates)
+{
+    struct Row {
+        const char *name;
+        const char *etag;
+        const char *lastModified;
+        const char *date;
+        const char *validator;
+    };
+    const Row rows[] = {
+        {"strong ETag", "\"5f-1a\"", kModified, "Sun, 06 Nov 1994 08:49:39 GMT", "\"5f-1a\""},
+        {"strong ETag, no date", "\"5f-1a\"", "", "", "\"5f-1a\""},
+        {"weak ETag: no date in its place", "W/\"5f-1a\"", kModified, "Sun, 06 Nov 1994 08:49:39 GMT", ""},
+        {"date a second before the answer", "", kModified, "Sun, 06 Nov 1994 08:49:38 GMT", kModified},
+        {"date a day before, RFC 850 answer date", "", kModified, "Monday, 07-Nov-94 08:49:37 GMT", kModified},
+        {"date a day before, asctime answer date", "", kModified, "Mon Nov  7 08:49:37 1994", kModified},
+        {"date in the answer's second", "", kModified, kModified, ""},
+        {"date after the answer", "", kModified, "Sun, 06 Nov 1994 08:49:30 GMT", ""},
+        {"date without the answer's Date", "", kModified, "", ""},
+        {"unreadable date", "", "yesterday", "Sun, 06 Nov 1994 08:49:39 GMT", ""},
+        {"date not in GMT", "", "Sun, 06 Nov 1994 08:49:37 UTC", "Sun, 06 Nov 1994 08:49:39 GMT", ""},
+        {"nothing", "", "", "", ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(xldl::rangeValidator(row.etag, row.lastModified, row.date), row.validator);
+    }
+}
+
+TEST(ResumeValidator, APartOfAnotherFileIsSeenByItsTotalOrValidator)
+{
+    xldl::ContentRange range;
+    range.first = 100;
+    range.last = 999;
+    range.total = 1000;
+    struct Row {
+        const char *name;
+        int64_t knownTotal;
+        const char *kept;
+        const char *etag;
+        const char *lastModified;
+        bool another;
+    };
+    const Row rows[] = {
+        {"same total and ETag", 1000, "\"a\"", "\"a\"", "", false},
+        {"another total", 2000, "\"a\"", "\"a\"", "", true},
+        {"another total, nothing kept", 2000, "", "", "", true},
+        {"total not known", -1, "", "\"b\"", "", false},
+        {"another ETag", 1000, "\"a\"", "\"b\"", "", true},
+        {"no ETag in the answer", 1000, "\"a\"", "", kModified, false},
+        {"same date", 1000, kModified, "\"b\"", kModified, false},
+        {"another date", 1000, kModified, "", "Mon, 07 Nov 1994 08:49:37 GMT", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(xldl::partOfAnotherFile(range, row.knownTotal, row.kept, row.etag, row.lastModified), row.another);
+    }
+}
+
+TEST(ResumeValidator, A416IsCompleteOnlyForTheSameWholeFile)
+{
+    xldl::ContentRange stated;
+    stated.total = 500;
+    struct Row {
+        const char *name;
+        bool rangeStated;
+        bool rangeValid;
+        bool ifRangeSent;
+        int64_t knownTotal;
+        int64_t partial;
+        bool complete;
+    };
+    const Row rows[] = {
+        {"Content-Range with the partial's size", true, true, false, -1, 500, true},
+        {"Content-Range with another size", true, true, true, 500, 400, false},
+        {"unreadable Content-Range", true, false, true, 500, 500, false},
+        {"no Content-Range after If-Range, kept total reached", false, false, true, 500, 500, true},
+        {"no Content-Range without If-Range", false, false, false, 500, 500, false},
+        {"no Content-Range, kept total not reached", false, false, true, 600, 500, false},
+        {"no Content-Range, total not known", false, false, true, -1, 500, false},
+        {"empty partial", false, false, true, 0, 0, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(xldl::rangeRefusalMeansComplete(row.rangeStated, row.rangeValid, stated, row.ifRangeSent,
+                                                  row.knownTotal, row.partial),
+                  row.complete);
+    }
+}
+
+} // namespace
