@@ -17,6 +17,9 @@
 namespace {
 
 const size_t kWorkerThreads = 64;
+// Marks an answer a route gave (and logged), so a 416 of its own is not taken
+// for the library's refusal of a Range it cannot read; never sent.
+const char kRouted[] = "X-Storeserver-Routed";
 
 std::string contentTypeOf(const std::string& path)
 {
@@ -91,12 +94,13 @@ StoreServer::StoreServer(const ServerOptions& options, FixtureCatalogue& catalog
     // route runs (without Content-Range); such requests still belong in the log.
     httplib::Server::HandlerWithResponse logRefusedRange = [this](const httplib::Request& request,
                                                                   httplib::Response& response) {
-        if (response.status == 416 && !response.has_header("Content-Range"))
+        if (response.status == 416 && !response.has_header("Content-Range") && !response.has_header(kRouted))
             log_.append(request);
         return httplib::Server::HandlerResponse::Unhandled;
     };
     server_.set_error_handler(logRefusedRange);
     server_.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        response.headers.erase(kRouted);
         applyStatedLength(response);
     });
 }
@@ -147,6 +151,7 @@ void StoreServer::dispatch(const httplib::Request& request, httplib::Response& r
 {
     Reply reply = route(request);
     log_.append(request, reply.verdict);
+    response.set_header(kRouted, "1");
     // Byte ranges are resolved by deliverReply, which also answers 416 with
     // "bytes */size" and can ignore the header on purpose; the library must not
     // apply them a second time. The request object is the server's own, not const.

@@ -141,7 +141,7 @@ void TestResumeChangedFile::resumeOfAChangedFile_data()
     const QString bare = kSlow + QStringLiteral("+no-validators");
     for (const bool engine : {false, true}) {
         const QString tool = engine ? QStringLiteral("engine: ") : QStringLiteral("own downloader: ");
-        auto row = [&](const char *name) { return QTest::newRow(qPrintable(tool + QLatin1String(name))) << engine; };
+        auto row = [&](const char *name) -> QTestData & { return QTest::newRow(qPrintable(tool + QLatin1String(name))) << engine; };
         // The server honours If-Range: its 200 starts the file anew.
         row("replaced by a file of the same size") << withValidators << false << "replaced:same" << ".replaced-same"
                                                    << QStringList{"range+if-range"};
@@ -201,7 +201,7 @@ void TestResumeChangedFile::resumeOfAChangedFile()
         seen.append((range.isEmpty() ? QStringLiteral("whole") : QStringLiteral("range"))
                     + (ifRange.isEmpty() ? QString() : QStringLiteral("+if-range")));
     }
-    QCOMPARE(seen, requests);
+    QVERIFY2(seen == requests, qPrintable(seen.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestResumeChangedFile)

@@ -31,10 +31,11 @@ protected:
         return task;
     }
     // Starts a download that the stand-in holds partway and stops it there;
-    // returns the bytes kept.
-    int64_t stopPartway()
+    // returns the bytes kept. withValidators false: the answer states no ETag
+    // or Last-Modified, so the resume sends no If-Range.
+    int64_t stopPartway(bool withValidators = true)
     {
-        server.setFault("stall:" + std::to_string(kStallAt));
+        server.setFault("stall:" + std::to_string(kStallAt) + (withValidators ? "" : "+no-validators"));
         XlTaskHandle task = create();
         EXPECT_NE(xl().XL_StartTask(task), 0);
         EXPECT_TRUE(pollUntil(task, [](const XlTaskInfo &info) { return info.downloadedSize >= kStallAt; }));
@@ -102,29 +103,40 @@ TEST_F(Resume, AnswerToTheRangeDecidesWhatIsKept)
 {
     struct Case {
         const char *what;
+        // Whether the answers state validators (the resume then sends If-Range).
+        bool validators;
         // Changes the server after the stop; returns the file it now serves.
         std::function<std::string(StandInFile &, int64_t kept)> change;
         // Range headers of the requests after the stop ("N" stands for the kept bytes).
         std::vector<std::string> ranges;
     };
     const std::vector<Case> cases = {
-        {"server ignores the range: 200 restarts from zero",
+        {"server ignores the range: 200 restarts from zero", true,
          [](StandInFile &server, int64_t) {
              server.setFault("ignore-range");
              return kContent;
          },
          {"bytes=N-"}},
-        {"416 stating the kept size: already complete",
+        {"file changed: the If-Range's 200 restarts from zero", true,
+         [](StandInFile &server, int64_t) {
+             const std::string other = patternContent(kContent.size(), 98);
+             server.setContent(other);
+             return other;
+         },
+         {"bytes=N-"}},
+        {"416 stating the kept size: already complete", false,
          [](StandInFile &server, int64_t kept) {
              const std::string shorter = kContent.substr(0, size_t(kept));
              server.setContent(shorter);
+             server.setFault("no-validators");
              return shorter;
          },
          {"bytes=N-"}},
-        {"416 stating another size: the file changed, start again",
+        {"416 stating another size: the file changed, start again", false,
          [](StandInFile &server, int64_t kept) {
              const std::string other = patternContent(size_t(kept / 2), 99);
              server.setContent(other);
+             server.setFault("no-validators");
              return other;
          },
          {"bytes=N-", ""}},
@@ -134,7 +146,7 @@ TEST_F(Resume, AnswerToTheRangeDecidesWhatIsKept)
         server.clearFaults();
         server.setContent(kContent);
         fs::remove(save.file("game.zip"));
-        const int64_t kept = stopPartway();
+        const int64_t kept = stopPartway(c.validators);
         const std::string expected = c.change(server, kept);
         runToEnd(create());
         std::vector<std::string> ranges;

@@ -124,22 +124,23 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     bool useEngine = false;
     bool engineDirect = false;
-    if (!args.isEmpty() && args.first() == QLatin1String("--engine")) {
-        useEngine = true;
-        args.removeFirst();
-    } else if (!args.isEmpty() && args.first() == QLatin1String("--engine-direct")) {
-        engineDirect = true;
-        args.removeFirst();
-    }
     qint64 stopAfter = -1;
-    if (args.size() > 1 && args.first() == QLatin1String("--stop-after") && !engineDirect) {
-        bool read = false;
-        stopAfter = args.at(1).toLongLong(&read);
-        if (!read || stopAfter < 0)
-            args.clear();
-        else
-            args = args.mid(2);
+    bool badOption = false;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--engine")) {
+            useEngine = true;
+        } else if (option == QLatin1String("--engine-direct")) {
+            engineDirect = true;
+        } else if (option == QLatin1String("--stop-after") && !args.isEmpty()) {
+            stopAfter = args.takeFirst().toLongLong(&badOption);
+            badOption = !badOption || stopAfter < 0;
+        } else {
+            badOption = true;
+        }
     }
+    if (badOption || (engineDirect && (useEngine || stopAfter >= 0)))
+        args.clear();
     if (args.size() != 3) {
         std::fputs("usage: download-runner [--engine | --engine-direct] [--stop-after BYTES] URL NAME DIR\n",
                    stderr);
