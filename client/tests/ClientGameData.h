@@ -1,6 +1,6 @@
 #pragma once
-// What a test stores in a client directory before the client starts: its
-// settings and a database holding one game.
+// What a test stores in a client directory before the client starts (its
+// settings and a database holding one game), and what it finds there after.
 
 #include "core/AppSettings.h"
 #include "core/game/LocalDatabase.h"
@@ -8,6 +8,7 @@
 #include "tests/ClientDirectory.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRect>
 
@@ -35,4 +36,14 @@ inline bool storeClientData(const ClientDirectory &dir, const QString &tool, con
     return saved && QDir().mkpath(userData)
            && QFile::copy(settingsFilePath(), userData + QStringLiteral("Settings.ini"))
            && QFile::copy(LocalDatabase::filePath(), userData + QStringLiteral("Orbela.db"));
+}
+
+// The largest file in a packages folder whose name starts with the package's
+// (its partial download, of either tool).
+inline qint64 largestPartial(const QString &zips, const QString &name)
+{
+    qint64 largest = 0;
+    for (const QFileInfo &file : QDir(zips).entryInfoList({name + QLatin1Char('*')}, QDir::Files))
+        largest = qMax(largest, file.size());
+    return largest;
 }

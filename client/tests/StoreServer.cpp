@@ -75,9 +75,14 @@ QString StoreServer::dataPath() const
 
 void StoreServer::serveAllHosts() const
 {
+    pointAllHostsAt(host());
+}
+
+void StoreServer::pointAllHostsAt(const QString &host)
+{
     for (const char *variable :
          {"ORBELA_APP_API_HOST", "ORBELA_OPEN_API_HOST", "ORBELA_FORUM_HOST", "ORBELA_IP_LOOKUP_HOST"})
-        qputenv(variable, host().toUtf8());
+        qputenv(variable, host.toUtf8());
 }
 
 bool StoreServer::setFault(const QString &route, const QString &mode) const

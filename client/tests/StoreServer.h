@@ -34,6 +34,8 @@ public:
     QString host() const;
     // Points the client's four hosts at this server (through the environment).
     void serveAllHosts() const;
+    // Points the client's four hosts at host ("127.0.0.1:<port>"), e.g. a web server in front of this one.
+    static void pointAllHostsAt(const QString &host);
     QString baseUrl() const;
     QUrl url(const QString &path) const;
     QString dataPath() const;

@@ -41,15 +41,6 @@ bool placeFile(const QString &path, const QByteArray &bytes, const QDateTime &mo
     return ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-// The largest file in the packages folder whose name starts with the package's.
-qint64 partialBytes(const QString &zips, const QString &name)
-{
-    qint64 largest = 0;
-    for (const QFileInfo &file : QDir(zips).entryInfoList({name + QLatin1Char('*')}, QDir::Files))
-        largest = qMax(largest, file.size());
-    return largest;
-}
-
 // The body bytes nginx's access log lines state in all.
 qint64 bytesSent(const QStringList &lines)
 {
@@ -86,9 +77,7 @@ private slots:
         QFETCH(QString, tool);
         ScopedNginx nginx(server.host(), kRate);
         QVERIFY2(nginx.start(), qPrintable(nginx.error()));
-        for (const char *variable :
-             {"ORBELA_APP_API_HOST", "ORBELA_OPEN_API_HOST", "ORBELA_FORUM_HOST", "ORBELA_IP_LOOKUP_HOST"})
-            qputenv(variable, nginx.host().toUtf8());
+        StoreServer::pointAllHostsAt(nginx.host());
 
         // nginx serves an older package of the same size first.
         const QByteArray package = fileBytes(server.filePath(kPackage));
@@ -115,7 +104,7 @@ private slots:
         QProcess client;
         dir.prepare(client);
         client.start();
-        QVERIFY(waitUntil([&] { return partialBytes(zips, name) > kInterruptAfter; }, 60000));
+        QVERIFY(waitUntil([&] { return largestPartial(zips, name) > kInterruptAfter; }, 60000));
         client.kill();
         QVERIFY(client.waitForFinished(10000));
         QVERIFY(!QFileInfo::exists(zips + QLatin1Char('/') + name));

@@ -88,15 +88,6 @@ class TestClientDownloadResume : public QObject
     // Game 1005 with a big (sparse) package.
     StoreServer server{{QStringLiteral("--big-file-mib"), QString::number(kBigPackageMiB)}};
 
-    // The largest file in the packages folder whose name starts with the package's.
-    static qint64 partialBytes(const QString &zips, const QString &name)
-    {
-        qint64 largest = 0;
-        for (const QFileInfo &file : QDir(zips).entryInfoList({name + QLatin1Char('*')}, QDir::Files))
-            largest = qMax(largest, file.size());
-        return largest;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -124,10 +115,10 @@ private slots:
         QProcess client;
         dir.prepare(client);
         client.start();
-        QVERIFY(waitUntil([&] { return partialBytes(zips, QStringLiteral("1002.zip")) > 400000; }, 60000));
+        QVERIFY(waitUntil([&] { return largestPartial(zips, QStringLiteral("1002.zip")) > 400000; }, 60000));
         client.kill(); // SIGKILL: nothing is saved on the way out
         QVERIFY(client.waitForFinished(10000));
-        const qint64 kept = partialBytes(zips, QStringLiteral("1002.zip"));
+        const qint64 kept = largestPartial(zips, QStringLiteral("1002.zip"));
         QVERIFY(!QFileInfo::exists(zips + QStringLiteral("/1002.zip")));
 
         QVERIFY(server.clearFaults());
