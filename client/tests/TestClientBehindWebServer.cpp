@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +40,24 @@ bool placeFile(const QString &path, const QByteArray &bytes, const QDateTime &mo
         return false;
     file.close();
     return ::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// The bytes a resume of target would keep: the own downloader's ".tmp" as it
+// is, of the engine's partial only what its resume record counts (saved
+// every few seconds).
+qint64 resumableBytes(const ClientDirectory &dir, const QString &tool, const QString &target)
+{
+    if (tool == QLatin1String("http"))
+        return QFileInfo(target + QStringLiteral(".tmp")).size();
+    QDirIterator records(dir.clientPath() + QStringLiteral("/download"), {QStringLiteral("*.xltask")}, QDir::Files);
+    while (records.hasNext()) {
+        const QByteArray record = fileBytes(records.next());
+        if (!record.contains("\ntarget=" + target.toUtf8() + '\n'))
+            continue;
+        const int at = record.indexOf("\nbytes=");
+        return at < 0 ? 0 : record.mid(at + 7, record.indexOf('\n', at + 1) - at - 7).toLongLong();
+    }
+    return 0;
 }
 
 // The body bytes nginx's access log lines state in all.
@@ -104,7 +123,8 @@ private slots:
         QProcess client;
         dir.prepare(client);
         client.start();
-        QVERIFY(waitUntil([&] { return largestPartial(zips, name) > kInterruptAfter; }, 60000));
+        QVERIFY(waitUntil([&] { return resumableBytes(dir, tool, zips + QLatin1Char('/') + name) > kInterruptAfter; },
+                          60000));
         client.kill();
         QVERIFY(client.waitForFinished(10000));
         QVERIFY(!QFileInfo::exists(zips + QLatin1Char('/') + name));
