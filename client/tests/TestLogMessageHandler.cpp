@@ -24,10 +24,13 @@ bool onlyWholeLines(const QByteArray &log, const QString &texts)
     if (!log.endsWith("\r\n"))
         return false;
     const QRegularExpression line(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Info: (%1)$").arg(texts));
-    const QList<QByteArray> lines = log.left(log.size() - 2).split('\n');
+    QList<QByteArray> lines = log.split('\n');
+    lines.removeLast(); // after the last line end
     for (const QByteArray &text : lines) {
-        if (!text.endsWith('\r') || !line.match(QString::fromUtf8(text.left(text.size() - 1))).hasMatch())
+        if (!text.endsWith('\r') || !line.match(QString::fromUtf8(text.left(text.size() - 1))).hasMatch()) {
+            qWarning("not a whole line of the log: %s", text.constData());
             return false;
+        }
     }
     return true;
 }
