@@ -164,16 +164,47 @@ bool isSameOrInsideFolder(const QString &path, const QString &folder)
     return isSameOrInside(resolvedPath(path), resolvedPath(folder));
 }
 
-bool deleteDirectory(const QString &path)
+namespace {
+
+// Empty, relative and root paths are never removed from.
+bool isRemovablePath(const QString &path)
 {
     if (path.trimmed().isEmpty() || QDir::isRelativePath(path))
         return false;
     const QString absolute = QDir::cleanPath(path);
-    if (QDir(absolute).isRoot() || resolvedPath(absolute) == QLatin1String("/"))
+    return !QDir(absolute).isRoot() && resolvedPath(absolute) != QLatin1String("/");
+}
+
+} // namespace
+
+bool deleteDirectory(const QString &path)
+{
+    if (!isRemovablePath(path))
         return false;
+    const QString absolute = QDir::cleanPath(path);
     if (!QFileInfo::exists(absolute))
         return true;
     return platform().removeDirectoryTree(absolute, getTempDir());
+}
+
+bool emptyDirectory(const QString &path, QStringList *left)
+{
+    QStringList stayed;
+    const QFileInfo folder(path);
+    if (!isRemovablePath(path) || folder.isSymLink()) {
+        stayed << path;
+    } else if (folder.isDir()) {
+        const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        for (const QFileInfo &entry : QDir(path).entryInfoList(all)) {
+            const bool removed = entry.isDir() && !entry.isSymLink() ? deleteDirectory(entry.filePath())
+                                                                     : QFile::remove(entry.filePath());
+            if (!removed)
+                stayed << entry.filePath();
+        }
+    }
+    if (left)
+        *left = stayed;
+    return stayed.isEmpty();
 }
 
 bool isDigitString(const QString &text)

@@ -33,6 +33,11 @@ bool isSameOrInsideFolder(const QString &path, const QString &folder);
 // Removes a folder tree; refuses empty, relative and root paths. True when the
 // folder is gone afterwards.
 bool deleteDirectory(const QString &path);
+// Removes everything inside a folder, which stays; refuses what deleteDirectory
+// refuses, and a folder that is a link. Links inside are removed as links,
+// never followed. True when the folder is empty afterwards; what stayed goes
+// to *left.
+bool emptyDirectory(const QString &path, QStringList *left = nullptr);
 // True when every character is 0-9 (also for the empty text).
 bool isDigitString(const QString &text);
 uint32_t currentTimestamp();

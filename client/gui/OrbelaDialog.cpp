@@ -1292,6 +1292,7 @@ void OrbelaDialog::ExitOrbela()
         popup->reject();
     QList<QuaNetworkPost *> posts{postHits(QStringLiteral("closeOrbela"), QString(), session.userId(), QString())};
     saveWindowState();
+    road->writeKeptStates();
     // Packages of games not yet unpacked stay for the next start.
     LocalDatabase games;
     if (games.open()) {

@@ -407,6 +407,72 @@ private slots:
         QVERIFY(!QFileInfo::exists(game));
         QVERIFY(QFileInfo::exists(root.filePath("VR Games")));
     }
+
+    void emptyDirectoryFollowsNoLink_data()
+    {
+        QTest::addColumn<QString>("entry");
+        for (const char *entry : {"file", "hidden file", "folder with files", "link to a folder outside",
+                                  "link to a file outside", "dangling link"})
+            QTest::newRow(entry) << entry;
+    }
+
+    // What lies in the folder goes, links as links; the folder and what the
+    // links point at stay.
+    void emptyDirectoryFollowsNoLink()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir root;
+        const QString outside = root.filePath("outside");
+        QVERIFY(QDir().mkpath(outside + "/inner"));
+        writeFile(outside + "/keep.txt", "k");
+        writeFile(outside + "/inner/keep.bin", "k");
+        const QString game = root.filePath("VRGames/1005");
+        QVERIFY(QDir().mkpath(game));
+        if (entry == "file")
+            writeFile(game + "/launch.sh", "x");
+        else if (entry == "hidden file")
+            writeFile(game + "/.state", "x");
+        else if (entry == "folder with files")
+            QVERIFY(QDir().mkpath(game + "/data/deep") && (writeFile(game + "/data/deep/b.bin", "x"), true));
+        else if (entry == "link to a folder outside")
+            QVERIFY(QFile::link(outside, game + "/data"));
+        else if (entry == "link to a file outside")
+            QVERIFY(QFile::link(outside + "/keep.txt", game + "/keep.txt"));
+        else
+            QVERIFY(QFile::link(root.filePath("nothing"), game + "/gone"));
+        QStringList left{"unset"};
+        QVERIFY(emptyDirectory(game, &left));
+        QCOMPARE(left, QStringList());
+        QVERIFY(QFileInfo(game).isDir());
+        QCOMPARE(QDir(game).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(readFile(outside + "/keep.txt"), QByteArray("k"));
+        QCOMPARE(readFile(outside + "/inner/keep.bin"), QByteArray("k"));
+    }
+
+    void emptyDirectoryRefuses_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << "";
+        QTest::newRow("relative") << "VRGames/1";
+        QTest::newRow("root") << "/";
+        QTest::newRow("the folder itself a link") << "link";
+    }
+
+    void emptyDirectoryRefuses()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir root;
+        writeFile(root.filePath("keep.txt"), "k");
+        if (path == "link") {
+            path = root.filePath("VRGames/1005");
+            QVERIFY(QDir().mkpath(root.filePath("VRGames")) && QFile::link(root.path(), path));
+        }
+        QStringList left;
+        QVERIFY(!emptyDirectory(path, &left));
+        QCOMPARE(left, QStringList{path});
+        QCOMPARE(readFile(root.filePath("keep.txt")), QByteArray("k"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAppSettings)

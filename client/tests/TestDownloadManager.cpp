@@ -4,6 +4,7 @@
 
 #include "tests/DownloadTestSupport.h"
 #include "tests/FileSizeLimit.h"
+#include "tests/PrivateMounts.h"
 #include "tests/StoreServer.h"
 
 #include <QDir>
@@ -584,15 +585,9 @@ void TestDownloadManager::fullDiskIsError()
     QVERIFY(runner.ready);
     const QString small = runner.root.filePath(QStringLiteral("small-disk"));
     QVERIFY(QDir().mkpath(small));
-    // Whether this machine allows the namespace and the mount is unshare's own
-    // answer, asked first: where it is refused, unshare ends at once.
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"),
-                {QStringLiteral("--mount"), QStringLiteral("--map-root-user"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount -t tmpfs -o size=256k tmpfs \"$1\""), QStringLiteral("sh"), small});
-    if (!probe.waitForStarted() || !probe.waitForFinished(kWait) || probe.exitStatus() != QProcess::NormalExit
-        || probe.exitCode() != 0)
-        QSKIP("no mount namespace with a tmpfs here (unshare --mount --map-root-user was refused)");
+    const QString refused = PrivateMounts::refusal();
+    if (!refused.isEmpty())
+        QSKIP(qPrintable(refused));
 
     QProcess process;
     process.start(QStringLiteral("unshare"),
@@ -606,6 +601,8 @@ void TestDownloadManager::fullDiskIsError()
     lines += QString::fromUtf8(process.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(!lines.filter(QRegularExpression(QStringLiteral("^task "))).isEmpty(), qPrintable(lines.join(QLatin1Char('|'))));
     QCOMPARE(error.section(QLatin1Char(' '), 2, 2).toInt(), int(DownloadManager::kWriteFailed));
+    // The system's own words, also when the disk took part of a write.
+    QCOMPARE(error.section(QLatin1Char(' '), 3), QStringLiteral("No space left on device"));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(lines.filter(QStringLiteral("finished")).isEmpty());
 }

@@ -17,6 +17,7 @@
 #include "tests/GatedExtractor.h"
 #include "tests/LogCapture.h"
 #include "tests/OpenFiles.h"
+#include "tests/PrivateMounts.h"
 #include "tests/StoreServer.h"
 
 #include <QDir>
@@ -245,6 +246,8 @@ private slots:
     void statusJsonAndFlags();
     void newerGameStatesReplaceOlder();
     void startUpRouting();
+    void unsavedStatesAreWrittenAgain_data();
+    void unsavedStatesAreWrittenAgain();
 
 private:
     VRAppInfo *catalogueRecord(const QString &gameId);
@@ -1390,3 +1393,52 @@ void TestGameRoad::startUpRouting()
 
 QTEST_GUILESS_MAIN(TestGameRoad)
 #include "TestGameRoad.moc"
+
+void TestGameRoad::unsavedStatesAreWrittenAgain_data()
+{
+    // What did not commit on the full disk: the game's installed state, or
+    // its removal; and what writes it again once there is room: the exit, or
+    // the next change of a game.
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<bool>("atExit");
+    QTest::newRow("installed, at the exit") << false << true;
+    QTest::newRow("installed, with the next change") << false << false;
+    QTest::newRow("removed, at the exit") << true << true;
+    QTest::newRow("removed, with the next change") << true << false;
+}
+
+void TestGameRoad::unsavedStatesAreWrittenAgain()
+{
+    RUN_ROW_IN_PRIVATE_MOUNTS(100000);
+    QFETCH(bool, removal);
+    QFETCH(bool, atExit);
+    // The database alone on a small disk of its own.
+    QVERIFY(PrivateMounts::mountTmpfs(getUserDataDir(), QStringLiteral("1m")));
+    const QString filler = getUserDataDir() + QStringLiteral("filler");
+    VRAppInfo *game = removal ? installedGame(QStringLiteral("1001")) : catalogueRecord(QStringLiteral("1001"));
+    QVERIFY(game);
+    QVERIFY(PrivateMounts::fill(filler));
+    if (removal) {
+        road->uninstallGame(game);
+    } else {
+        road->startDownload(game);
+        QVERIFY(waitForState(game, VRAppInfo::Installed));
+    }
+    const QString notice = QStringLiteral("|磁盘空间不足，游戏信息未能保存，请清理磁盘后重试！");
+    QVERIFY(waitUntil([&]() { return !host.questions.isEmpty(); }, 5000));
+    QCOMPARE(storedState(QStringLiteral("1001")), removal ? int(VRAppInfo::Installed) : -1);
+
+    QVERIFY(QFile::remove(filler));
+    if (atExit) {
+        road->writeKeptStates();
+    } else {
+        VRAppInfo *other = catalogueRecord(QStringLiteral("1002"));
+        road->startDownload(other);
+        QVERIFY(waitForState(other, VRAppInfo::Installed));
+        QCOMPARE(storedState(QStringLiteral("1002")), int(VRAppInfo::Installed));
+    }
+    QCOMPARE(storedState(QStringLiteral("1001")), removal ? -1 : int(VRAppInfo::Installed));
+    QTest::qWait(300);
+    // Told once, on the first lost state only.
+    QCOMPARE(host.questions, QStringList{notice});
+}

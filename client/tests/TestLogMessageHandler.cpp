@@ -1,13 +1,74 @@
 #include "core/AppFolders.h"
 #include "core/LogMessageHandler.h"
+#include "tests/PrivateMounts.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QtTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Every line of the log whole: the time, the level word and one of the texts
+// the row wrote, each ended by CR LF.
+bool onlyWholeLines(const QByteArray &log, const QString &texts)
+{
+    if (!log.endsWith("\r\n"))
+        return false;
+    const QRegularExpression line(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\] Info: (%1)$").arg(texts));
+    QList<QByteArray> lines = log.split('\n');
+    lines.removeLast(); // after the last line end
+    for (const QByteArray &text : lines) {
+        if (!text.endsWith('\r') || !line.match(QString::fromUtf8(text.left(text.size() - 1))).hasMatch()) {
+            qWarning("not a whole line of the log: %s", text.constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+// What this process writes to its standard error meanwhile, caught in a file.
+class CaughtStandardError
+{
+public:
+    CaughtStandardError()
+    {
+        std::fflush(stderr);
+        const bool made = file.open();
+        const int caught = made ? open(qPrintable(file.fileName()), O_WRONLY) : -1;
+        saved = dup(2);
+        ready = caught >= 0 && dup2(caught, 2) >= 0;
+        if (caught >= 0)
+            close(caught);
+    }
+    ~CaughtStandardError() { release(); }
+    QByteArray release()
+    {
+        if (saved >= 0) {
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(saved);
+            saved = -1;
+        }
+        file.seek(0);
+        return file.readAll();
+    }
+    bool ready = false;
+
+private:
+    QTemporaryFile file;
+    int saved = -1;
+};
+
+} // namespace
 
 class TestLogMessageHandler : public QObject
 {
@@ -103,6 +164,61 @@ private slots:
         }
         QCOMPARE(countA, perThread);
         QCOMPARE(countB, perThread);
+    }
+
+    // A file an earlier run left cut off in the middle of a line: the next
+    // line starts on a line of its own.
+    void lineAfterACutOffFileStandsAlone()
+    {
+        QFile left(todaysLog());
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("[19:36:35] Info: [Mivo] look up");
+        left.close();
+        log(QtInfoMsg, QStringLiteral("next run"));
+        const QByteArray content = readLog();
+        QVERIFY2(content.startsWith("[19:36:35] Info: [Mivo] look up\r\n["), content.constData());
+        QVERIFY2(content.endsWith("] Info: next run\r\n"), content.constData());
+        QCOMPARE(content.count('\n'), 2);
+    }
+
+    // The log on a filesystem that fills in the middle of a page: the file
+    // keeps whole lines only, the lines it cannot take go to standard error
+    // with the system's reason, and once there is room again the next line
+    // stands on a line of its own.
+    void fullDiskKeepsWholeLines()
+    {
+        RUN_ROW_IN_PRIVATE_MOUNTS(100000);
+        QVERIFY(PrivateMounts::mountTmpfs(getLogsDir(), QStringLiteral("64k")));
+        for (int i = 0; i < 5; ++i)
+            log(QtInfoMsg, QStringLiteral("before %1").arg(i));
+        const QString filler = getLogsDir() + QStringLiteral("filler");
+        QVERIFY(PrivateMounts::fill(filler));
+        const QString padding(60, QLatin1Char('x'));
+        const int count = 100;
+        CaughtStandardError caught;
+        QVERIFY(caught.ready);
+        for (int i = 0; i < count; ++i)
+            log(QtInfoMsg, QStringLiteral("line %1 %2").arg(i, 3, 10, QLatin1Char('0')).arg(padding));
+        const QByteArray standardError = caught.release();
+        const QByteArray full = readLog();
+        const int kept = full.count("] Info: line ");
+        qInfo("the log kept %d bytes, %d of %d lines; standard error got %d bytes", int(full.size()), kept, count,
+              int(standardError.size()));
+        QVERIFY2(onlyWholeLines(full, QStringLiteral("before \\d|line \\d{3} x{60}")), full.right(200).constData());
+        QVERIFY(kept > 0 && kept < count);
+        QVERIFY(standardError.contains(QStringLiteral("the log file %1 cannot be written: No space left on device")
+                                           .arg(todaysLog())
+                                           .toUtf8()));
+        for (int i = kept; i < count; ++i)
+            QVERIFY2(standardError.contains(QStringLiteral("] Info: line %1 ").arg(i, 3, 10, QLatin1Char('0')).toUtf8()),
+                     qPrintable(QString::number(i)));
+
+        QVERIFY(QFile::remove(filler));
+        log(QtInfoMsg, QStringLiteral("next session"));
+        const QByteArray after = readLog();
+        QVERIFY2(onlyWholeLines(after, QStringLiteral("before \\d|line \\d{3} x{60}|next session")),
+                 after.right(200).constData());
+        QVERIFY(after.endsWith("] Info: next session\r\n"));
     }
 
     void deletedLogsFolderComesBack()

@@ -2,6 +2,7 @@
 
 #include "core/AppFolders.h"
 #include "core/PageLinks.h"
+#include "core/WholeWrites.h"
 #include "core/download/EngineTaskParams.h"
 #include "core/download/XLDL.h"
 
@@ -453,7 +454,7 @@ int DownloadManager::drainReply(DownloadTask *task, QNetworkReply *reply)
         const qint64 count = reply->read(readBuffer.data(), room);
         if (count <= 0)
             return 0;
-        if (task->file.write(readBuffer.constData(), count) != count)
+        if (!writeWhole(task->file, readBuffer.constData(), count))
             return kWriteFailed;
     }
 }
@@ -930,7 +931,7 @@ void DownloadManager::SaveTasks()
     // write is seen at write() and the commit keeps the old list instead of
     // putting a cut one in its place.
     QSaveFile file(taskListPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeWhole(file, text) || !file.commit())
         qWarning("the task list %s was not saved: %s", qUtf8Printable(taskListPath()), qUtf8Printable(file.errorString()));
 }
 

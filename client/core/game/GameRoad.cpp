@@ -43,23 +43,10 @@ void putFirstOfGame(QList<VRAppInfo *> &list, VRAppInfo *info, bool append)
     }
 }
 
-// One open, write and commit of the database for a single game.
-void storeGame(VRAppInfo *info)
+// The states a player must not lose unheard: the game's end on its road.
+bool isLastingState(int state)
 {
-    LocalDatabase database;
-    if (database.open()) {
-        database.saveGame(info);
-        database.close();
-    }
-}
-
-void forgetStoredGame(const QString &gameId)
-{
-    LocalDatabase database;
-    if (database.open()) {
-        database.deleteGame(gameId);
-        database.close();
-    }
+    return state == VRAppInfo::Installed || state == VRAppInfo::DownloadFailed || state == VRAppInfo::InstallFailed;
 }
 
 } // namespace
@@ -72,6 +59,40 @@ GameRoad::GameRoad(GameRoadHost &host, AppSettings &settings, QObject *parent)
 }
 
 GameRoad::~GameRoad() = default;
+
+const QString GameRoad::kStatesNotSavedText = QStringLiteral("磁盘空间不足，游戏信息未能保存，请清理磁盘后重试！");
+
+void GameRoad::storeGame(const VRAppInfo *info)
+{
+    if (!stateWrites.save(*info) && isLastingState(info->downloadStatus))
+        tellStatesNotSaved();
+}
+
+void GameRoad::forgetStoredGames(const QStringList &gameIds)
+{
+    if (!stateWrites.forget(gameIds))
+        tellStatesNotSaved();
+}
+
+void GameRoad::tellStatesNotSaved()
+{
+    if (statesNotSavedTold || exiting)
+        return;
+    statesNotSavedTold = true;
+    qWarning("[Mivo] games not saved, the player is told: %s", qUtf8Printable(stateWrites.keptGames().join(' ')));
+    // Not inside the step that wrote: the notice waits for the player.
+    QTimer::singleShot(0, this, [this]() {
+        if (!exiting)
+            host.askUser(QString(), kStatesNotSavedText, 1);
+    });
+}
+
+void GameRoad::writeKeptStates()
+{
+    exiting = true;
+    if (!stateWrites.writeKept())
+        qWarning("[Mivo] games not saved at the exit: %s", qUtf8Printable(stateWrites.keptGames().join(' ')));
+}
 
 QString GameRoad::packageFolder(const VRAppInfo &info)
 {
@@ -173,8 +194,7 @@ void GameRoad::routeStoredGames(const QList<VRAppInfo *> &games)
 {
     QElapsedTimer slice;
     slice.start();
-    LocalDatabase forgotten;
-    bool forgottenOpen = false;
+    QStringList forgotten;
     int next = games.size();
     rowsAtBottom = true;
     while (next > 0 && (next == games.size() || slice.elapsed() < kRouteSliceMs)) {
@@ -192,9 +212,7 @@ void GameRoad::routeStoredGames(const QList<VRAppInfo *> &games)
             installGame(game);
             break;
         case StoredGameStep::Forget:
-            if (!forgottenOpen)
-                forgottenOpen = forgotten.open();
-            forgotten.deleteGame(game->gameId);
+            forgotten << game->gameId;
             delete game;
             break;
         case StoredGameStep::ShowRow:
@@ -203,8 +221,8 @@ void GameRoad::routeStoredGames(const QList<VRAppInfo *> &games)
         }
     }
     rowsAtBottom = false;
-    if (forgottenOpen)
-        forgotten.close();
+    if (!forgotten.isEmpty())
+        forgetStoredGames(forgotten);
     if (next > 0) {
         const QList<VRAppInfo *> rest = games.mid(0, next);
         QTimer::singleShot(0, this, [this, rest]() { routeStoredGames(rest); });
@@ -405,7 +423,7 @@ void GameRoad::verified(const QString &md5, void *handle)
     if (info->md5.compare(md5, Qt::CaseInsensitive) != 0) {
         qDebug("[Mivo] Md5 varify fail");
         removeLeftPackage(info->localSource);
-        forgetStoredGame(info->gameId);
+        forgetStoredGames({info->gameId});
         info->notifyAppDownloadFail();
         saveGame(info);
         return;
@@ -477,11 +495,24 @@ void GameRoad::unpackGame(VRAppInfo *info)
 
 void GameRoad::unpacked(bool ok, VRAppInfo *info)
 {
-    if (ok)
+    if (ok) {
         info->notifyAppInstallFinished();
-    else
+    } else {
+        // The extractor has ended: what it wrote would keep the disk full.
+        emptyGameFolder(info);
         info->notifyAppInstallFail();
+    }
     saveGame(info);
+}
+
+void GameRoad::emptyGameFolder(const VRAppInfo *info)
+{
+    if (!VRAppInfo::isValidGameId(info->gameId) || settings.installPath.isEmpty())
+        return;
+    QStringList left;
+    if (!emptyDirectory(settings.installPath + info->gameId, &left))
+        qWarning("[Mivo] what the failed unpacking of game %s left cannot be removed: %s",
+                 qUtf8Printable(info->gameId), qUtf8Printable(left.join(QStringLiteral(", "))));
 }
 
 void GameRoad::toggleDownload(VRAppInfo *info)
@@ -604,7 +635,7 @@ void GameRoad::launchGame(VRAppInfo *info)
     }
     if (!VRAppInfo::isMobilePlatform(stored->platform) && !isInstalled(gameId)) {
         host.askUser(QString(), QStringLiteral("《%1》已被人为删除，请重新下载！").arg(stored->cnName), 1);
-        forgetStoredGame(gameId);
+        forgetStoredGames({gameId});
         host.removeManagerRow(gameId);
         if (VRAppInfo *row = shownRecord(gameId))
             shown.removeAll(row);
@@ -808,7 +839,7 @@ void GameRoad::uninstallGame(VRAppInfo *info)
         removePackage(info, pcPackagePath(info->gameId));
     }
     if (VRAppInfo::isValidGameId(info->gameId))
-        forgetStoredGame(info->gameId);
+        forgetStoredGames({info->gameId});
     host.removeManagerRow(info->gameId);
     shown.removeAll(info);
     info->notifyAppUninstallFinished();

@@ -6,6 +6,8 @@
 // this class and answers what only windows can do through GameRoadHost.
 // GUI thread only.
 
+#include "core/game/GameStateWrites.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -88,6 +90,10 @@ public:
     void unpacked(bool ok, VRAppInfo *info);
     void toggleDownload(VRAppInfo *info);
     void saveGame(VRAppInfo *info);
+    // The exit's step: makes again the games' writes that did not commit.
+    // From here on nothing more is shown to the player about them.
+    void writeKeptStates();
+    static const QString kStatesNotSavedText;
 
     QByteArray localGamesStatusJson() const;
     void requestGameUpdateStatus();
@@ -146,6 +152,15 @@ private:
     bool isSameRoad(const VRAppInfo *info, quint32 road) const;
     void stopExtractor(const VRAppInfo *info);
     void endPendingLaunch();
+    // Removes what a failed unpacking left in the game's folder; the folder stays.
+    void emptyGameFolder(const VRAppInfo *info);
+    // One write of the game, or the removal of the games, with the writes
+    // kept from before; the player hears of a lost installed, failed or
+    // removed state.
+    void storeGame(const VRAppInfo *info);
+    void forgetStoredGames(const QStringList &gameIds);
+    // Once per run, on the next turn of the event loop, never during the exit.
+    void tellStatesNotSaved();
 
     GameRoadHost &host;
     AppSettings &settings;
@@ -182,4 +197,7 @@ private:
     QHash<QString, QPointer<VRAppInfo>> startsWaiting;
     // Packages a removal could not delete: a download starts anew over them.
     QSet<QString> stalePackages;
+    GameStateWrites stateWrites;
+    bool statesNotSavedTold = false;
+    bool exiting = false;
 };

@@ -115,13 +115,16 @@ bool LocalDatabase::open()
     return true;
 }
 
-void LocalDatabase::close()
+bool LocalDatabase::close()
 {
     if (!opened)
-        return;
+        return false;
     opened = false;
     --openObjects;
-    if (!db.commit()) {
+    // A write that failed on a full disk may have rolled the whole transaction
+    // back already; the commit then fails too ("no transaction is active").
+    const bool committed = db.commit();
+    if (!committed) {
         // What this transaction wrote is lost; the file keeps what the last
         // good commit left.
         qWarning("commit to %s failed! error : %s", qUtf8Printable(filePath()), qUtf8Printable(db.lastError().text()));
@@ -131,6 +134,7 @@ void LocalDatabase::close()
         db.transaction(); // the objects still open go on in a transaction of their own
     else
         db.close();
+    return committed;
 }
 
 bool LocalDatabase::hasLegacyGameTable()

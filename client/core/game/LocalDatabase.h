@@ -19,7 +19,9 @@ public:
 
     // False only when the file cannot be opened.
     bool open();
-    void close();
+    // Commits; false (logged with the database's error) when the commit
+    // failed and what was written since the open is lost.
+    bool close();
 
     bool hasLegacyGameTable();
     // New records (platform 0) the caller owns; empty when the select fails.
