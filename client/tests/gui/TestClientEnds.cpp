@@ -118,17 +118,39 @@ private:
                                QStringLiteral("click"), QStringLiteral("1")});
     }
 
-    static quint32 titleBar() { return desktop::managedWindow(QStringLiteral("Orbela游戏平台")); }
-    static quint32 body() { return desktop::managedWindow(QStringLiteral("Orbela")); }
+    // The client's windows, found once it has shown them.
+    quint32 titleBar = 0;
+    quint32 body = 0;
+
+    bool findPair()
+    {
+        return waitUntil(
+            [&] {
+                titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
+                body = desktop::managedWindow(QStringLiteral("Orbela"));
+                return titleBar && body;
+            },
+            20000, lookMs);
+    }
+
     static quint32 popup() { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }
 
-    // Both windows shown, the title bar over the body's top at body.
-    static bool pairAt(const QRect &bodyAt)
+    // Both windows shown, the title bar over the body's top at bodyAt.
+    bool pairAt(const QRect &bodyAt) const
     {
-        const desktop::WindowView top = desktop::windowView(titleBar());
-        const desktop::WindowView bottom = desktop::windowView(body());
+        const desktop::WindowView top = desktop::windowView(titleBar);
+        const desktop::WindowView bottom = desktop::windowView(body);
         return top.viewable && bottom.viewable && bottom.rect == bodyAt
                && top.rect == QRect(bodyAt.topLeft(), QSize(bodyAt.width(), 74));
+    }
+
+    QString pairDescribed() const
+    {
+        const desktop::WindowView top = desktop::windowView(titleBar);
+        const desktop::WindowView bottom = desktop::windowView(body);
+        return QStringLiteral("title bar %1 at %2, body %3 at %4")
+            .arg(top.viewable ? "shown" : "not shown", describe(top.rect), bottom.viewable ? "shown" : "not shown",
+                 describe(bottom.rect));
     }
 
     // Ends the client the row's way: "exit" (its windows brought back by the
@@ -138,11 +160,21 @@ private:
         const pid_t pid = pid_t(client.processId());
         if (end == QLatin1String("exit")) {
             // The game's start put the windows away; the window manager brings them back.
-            return desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(titleBar())})
-                   && waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs)
-                   && click(bodyRect.topLeft() + closeButton)
-                   && waitUntil([&] { return popup() && desktop::inSight(popup()); }, 20000, lookMs)
-                   && clickQuestionOk();
+            if (!desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(titleBar)})) {
+                qWarning("wmctrl could not bring the windows back");
+                return false;
+            }
+            if (!waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs)) {
+                qWarning("the windows did not come back: %s", qPrintable(pairDescribed()));
+                return false;
+            }
+            quint32 question = 0;
+            if (!click(bodyRect.topLeft() + closeButton)
+                || !waitUntil([&] { return (question = popup()) && desktop::inSight(question); }, 20000, lookMs)) {
+                qWarning("the close button asked nothing");
+                return false;
+            }
+            return clickQuestionOk(question);
         }
         const int signalNumber = end.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
                                  : end.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
@@ -150,10 +182,10 @@ private:
         return ::kill(end.endsWith(QLatin1String("group")) ? -pid : pid, signalNumber) == 0;
     }
 
-    bool clickQuestionOk() const
+    bool clickQuestionOk(quint32 question) const
     {
         QTest::qWait(300);
-        const QRect shown = desktop::windowView(popup()).rect;
+        const QRect shown = desktop::windowView(question).rect;
         const QPoint panel(shown.x() + (shown.width() - questionPanel.width()) / 2,
                            shown.y() + (shown.height() - questionPanel.height()) / 2);
         return click(panel + questionOkButton);
@@ -207,7 +239,8 @@ private slots:
         ClientInOwnGroup client;
         QVERIFY2(startClientAndWait(server, dir, client, QStringLiteral("/api/getUserResource")),
                  "the client did not start its services or log in");
-        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), "the pair is not where it was stored");
+        QVERIFY2(findPair(), "the client shows no windows");
+        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
 
         // The row's start, clicked again where a loaded machine showed the page after the click.
         const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
@@ -221,9 +254,9 @@ private slots:
                  "the game did not start");
         const QString gamePid = QString::fromLatin1(fileBytes(pidFile).trimmed());
         QVERIFY(waitUntil([&] { return fileSize(beats) > 0; }));
-        QCOMPARE(server.hitsWithStatus(QStringLiteral("startGame")), startsBefore + 1);
+        QVERIFY(waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startGame")) == startsBefore + 1; }));
         // The windows went away for the game (minimised: this desktop has no tray).
-        QVERIFY(waitUntil([&] { return !desktop::windowView(body()).viewable; }, 20000, lookMs));
+        QVERIFY(waitUntil([&] { return !desktop::windowView(body).viewable; }, 20000, lookMs));
 
         QVERIFY2(endClient(client, end), "the client could not be ended");
         QElapsedTimer sinceEnd;
@@ -268,6 +301,11 @@ private slots:
         std::unique_ptr<VRAppInfo> downloading(VRAppInfo::fromGameData(server.game(QStringLiteral("1002"))));
         downloading->downloadStatus = VRAppInfo::Downloading;
         storeWindowSettings(dir, bodyRect);
+        {
+            // The client's own downloader, whose partial file holds exactly the bytes received.
+            QSettings ini(dir.clientPath() + QStringLiteral("/UserData/Settings.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Download/Tool"), QStringLiteral("http"));
+        }
         QVERIFY(storeUserAndInstalledGame(server, dir, "#!/bin/sh\necho playing\n", {downloading.get()}));
         // The installed game's package, left by its install.
         QVERIFY(QDir().mkpath(zips));
@@ -277,14 +315,15 @@ private slots:
 
         ClientInOwnGroup client;
         QVERIFY2(startClientAndWait(server, dir, client), "the client did not start its services");
-        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), "the pair is not where it was stored");
+        QVERIFY2(findPair(), "the client shows no windows");
+        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
         QVERIFY2(waitUntil([&] { return partialBytes(zips, QStringLiteral("1002.zip")) > 100000; }, 60000),
-                 "the download did not run");
+                 dir.logText().right(3000).constData());
 
-        QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(titleBar()),
+        QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(titleBar),
                                  QStringLiteral("-e"),
                                  QStringLiteral("0,%1,%2,-1,-1").arg(movedBodyRect.x()).arg(movedBodyRect.y())}));
-        QVERIFY2(waitUntil([&] { return pairAt(movedBodyRect); }, 20000, lookMs), "the pair did not follow the move");
+        QVERIFY2(waitUntil([&] { return pairAt(movedBodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
         if (!orderly) {
             // A kill saves nothing on the way out: the place must be on disk once the pair settled.
             const bool saved = waitUntil([&] { return storedWindowRect(dir) == movedBodyRect; }, 10000);
@@ -386,7 +425,8 @@ private slots:
         qunsetenv("SESSION_MANAGER");
         qunsetenv("ICEAUTHORITY");
         QVERIFY2(started, "the client did not start its services");
-        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), "the pair is not where it was stored");
+        QVERIFY2(findPair(), "the client shows no windows");
+        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
         const int closeReportsBefore = server.hitsWithStatus(QStringLiteral("closeOrbela"));
 
         QElapsedTimer sinceLogout;
