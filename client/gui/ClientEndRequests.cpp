@@ -17,7 +17,10 @@ ClientEndRequests::ClientEndRequests(OrbelaDialog &window)
     , window(window)
 {
     qApp->installEventFilter(this);
+    // A save of the user's data (global) and of the session's state (local)
+    // both save what the exit saves.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &ClientEndRequests::saveRequested);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &ClientEndRequests::saveRequested);
     if (!platform().watchEndRequests(this, [this]() { endRequested(); }))
         qWarning("[Mivo] the system's requests to end cannot be watched: a SIGTERM ends the client unsaved");
 }

@@ -388,8 +388,11 @@ private slots:
         // The session manager's home, where it keeps its sessions and its ICE authority.
         QTemporaryDir home;
         QVERIFY(home.isValid());
+        // The one program the session starts tells the address of its session manager.
+        const QString address = home.filePath(QStringLiteral("session-manager"));
         QFile startup(home.filePath(QStringLiteral(".xsmstartup")));
-        QVERIFY(startup.open(QIODevice::WriteOnly) && startup.write("true\n") > 0);
+        QVERIFY(startup.open(QIODevice::WriteOnly)
+                && startup.write(QStringLiteral("echo \"$SESSION_MANAGER\" > '%1'\n").arg(address).toUtf8()) > 0);
         startup.close();
         QProcess xsm;
         QProcessEnvironment xsmEnvironment = QProcessEnvironment::systemEnvironment();
@@ -398,15 +401,10 @@ private slots:
         xsm.setProcessEnvironment(xsmEnvironment);
         xsm.setProcessChannelMode(QProcess::MergedChannels);
         xsm.start(QStringLiteral("xsm"), {QStringLiteral("-verbose")});
+        QVERIFY2(waitUntil([&] { return fileBytes(address).endsWith('\n'); }, 20000), "xsm started no session");
+        const QByteArray sessionManager = fileBytes(address).trimmed();
+        QVERIFY(!sessionManager.isEmpty());
         QByteArray xsmSays;
-        const QByteArray announce("setenv SESSION_MANAGER ");
-        QVERIFY2(waitUntil([&] {
-                     xsmSays += xsm.readAll();
-                     return xsmSays.contains(announce) && xsmSays.indexOf('\n', xsmSays.indexOf(announce)) > 0;
-                 }, 20000),
-                 xsmSays.constData());
-        const int from = xsmSays.indexOf(announce) + announce.size();
-        const QByteArray sessionManager = xsmSays.mid(from, xsmSays.indexOf('\n', from) - from).trimmed();
 
         ClientDirectory dir;
         QVERIFY(dir.isReady());
@@ -433,6 +431,10 @@ private slots:
         if (logout == QLatin1String("button")) {
             const quint32 main = desktop::managedWindow(QStringLiteral("xsm: Default"));
             QVERIFY2(main, "xsm shows no window");
+            // Raised over the client's windows, as a player brings it up.
+            QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(main)}));
+            QVERIFY2(waitUntil([&] { return desktop::activeWindow() == main; }, 10000, lookMs), "xsm stays below");
+            QTest::qWait(300);
             const QPoint corner = desktop::windowView(main).rect.topLeft();
             // Its Shutdown menu button, held, and the menu's "With Checkpoint".
             QVERIFY(desktop::input({QStringLiteral("mousemove"), QString::number(corner.x() + 140),
@@ -442,9 +444,13 @@ private slots:
                                     QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mouseup"),
                                     QStringLiteral("1")}));
             quint32 dialog = 0;
-            QVERIFY2(waitUntil([&] { return (dialog = desktop::managedWindow(QStringLiteral("Shutdown"))) != 0; },
-                               10000, lookMs),
-                     "xsm's shutdown dialog did not open");
+            const bool dialogShown = waitUntil(
+                [&] { return (dialog = desktop::managedWindow(QStringLiteral("Shutdown"))) != 0; }, 10000, lookMs);
+            if (!dialogShown)
+                desktop::runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                            QStringLiteral("/tmp/h56-xsm.png")});
+            QVERIFY2(dialogShown, qPrintable(QStringLiteral("xsm's shutdown dialog did not open; xsm's window at ")
+                                             + describe(desktop::windowView(main).rect)));
             QTest::qWait(500);
             const QPoint dialogCorner = desktop::windowView(dialog).rect.topLeft();
             // A session name, then its Shutdown button (save type Both, interaction Any).
@@ -476,7 +482,7 @@ private slots:
         QVERIFY2(sessionEnded, xsmSays.constData());
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.exitCode(), 0);
-        QVERIFY2(log.contains("[Mivo] the session manager asked to save"), log.right(2000).constData());
+        QVERIFY2(log.contains("[Mivo] the session manager asked to save"), log.right(600).constData());
         QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), closeReportsBefore + 1);
         QVERIFY(!QFile::exists(zips + QStringLiteral("1001.zip")));
         QCOMPARE(storedWindowRect(dir), bodyRect);
