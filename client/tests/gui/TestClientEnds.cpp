@@ -397,6 +397,9 @@ private slots:
         QProcess xsm;
         QProcessEnvironment xsmEnvironment = QProcessEnvironment::systemEnvironment();
         xsmEnvironment.insert(QStringLiteral("HOME"), home.path());
+        // Where it writes the authority its clients show; the client reads it there too.
+        const QString authority = home.filePath(QStringLiteral(".ICEauthority"));
+        xsmEnvironment.insert(QStringLiteral("ICEAUTHORITY"), authority);
         xsmEnvironment.remove(QStringLiteral("SESSION_MANAGER"));
         xsm.setProcessEnvironment(xsmEnvironment);
         xsm.setProcessChannelMode(QProcess::MergedChannels);
@@ -417,7 +420,7 @@ private slots:
         installedPackage.close();
         // The client joins the session as a program the session started does.
         qputenv("SESSION_MANAGER", sessionManager);
-        qputenv("ICEAUTHORITY", QFile::encodeName(home.filePath(QStringLiteral(".ICEauthority"))));
+        qputenv("ICEAUTHORITY", QFile::encodeName(authority));
         ClientInOwnGroup client;
         const bool started = startClientAndWait(server, dir, client);
         qunsetenv("SESSION_MANAGER");
