@@ -473,7 +473,7 @@ private slots:
         qInfo("%s: the client %s after %lld ms (status %d, code %d); the session %s; the exit report %s; the "
               "installed game's package %s; Settings.ini holds %s",
               qPrintable(logout), clientEnded ? "ended" : "still ran", clientEndedMs, int(client.exitStatus()),
-              client.exitCode(), sessionEnded ? "ended" : "was not ended (logout cancelled)",
+              client.exitCode(), sessionEnded ? "ended" : "did not end within 30 s",
               server.hitsWithStatus(QStringLiteral("closeOrbela")) > closeReportsBefore ? "sent" : "not sent",
               QFile::exists(zips + QStringLiteral("1001.zip")) ? "kept" : "removed",
               qPrintable(describe(storedWindowRect(dir))));
