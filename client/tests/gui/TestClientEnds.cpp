@@ -168,10 +168,18 @@ private:
                 qWarning("the windows did not come back: %s", qPrintable(pairDescribed()));
                 return false;
             }
+            // Clicked again, as a player would, where the windows just brought
+            // back took the first click before they took input.
             quint32 question = 0;
-            if (!click(bodyRect.topLeft() + closeButton)
-                || !waitUntil([&] { return (question = popup()) && desktop::inSight(question); }, 20000, lookMs)) {
-                qWarning("the close button asked nothing");
+            const auto asked = [&] { return (question = popup()) && desktop::inSight(question); };
+            for (int attempt = 0; attempt < 3 && !asked(); ++attempt) {
+                QTest::qWait(300);
+                if (!click(bodyRect.topLeft() + closeButton))
+                    return false;
+                waitUntil(asked, 5000, lookMs);
+            }
+            if (!asked()) {
+                qWarning("the close button asked nothing: %s", qPrintable(pairDescribed()));
                 return false;
             }
             return clickQuestionOk(question);
