@@ -101,6 +101,10 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     road = new GameRoad(*this, settings, this);
     connect(road, &GameRoad::sendGameNeed2Update, this, &OrbelaDialog::sendGameNeed2Update);
     connect(road, &GameRoad::sendGameNeed2Buy, this, &OrbelaDialog::sendGameNeed2Buy);
+    pairSettleTimer = new QTimer(this);
+    pairSettleTimer->setSingleShot(true);
+    pairSettleTimer->setInterval(kPairSettledMs);
+    connect(pairSettleTimer, &QTimer::timeout, this, &OrbelaDialog::pairSettled);
 
     const ScreenAreas screens = screenAreas();
     const int minimumWidth = minimumWindowWidth();
@@ -511,6 +515,9 @@ void OrbelaDialog::geometryNoticed(WindowPair::Window which)
     QWidget *window = pairWindow(which);
     if (!body || !window->windowHandle())
         return;
+    // Every move, resize, maximise and restore of either window, by the
+    // window manager or the client, ends in a round of notices.
+    pairSettleTimer->start();
     // Where the server last said the window is.
     const QRect now = window->windowHandle()->geometry();
     if (exiting || !isVisible() || !body->isVisible() || placement.isStashed()
@@ -542,6 +549,12 @@ void OrbelaDialog::geometryNoticed(WindowPair::Window which)
     // The title bar keeps its height and gives the body its corner and width.
     placeWindows(which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now,
                  Placement::Following);
+}
+
+void OrbelaDialog::pairSettled()
+{
+    if (!exiting && body)
+        saveWindowState();
 }
 
 void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates before)

@@ -82,6 +82,8 @@ public:
 
     void startUpdateCheck();
     void startUpdater(const QString &version, const QString &url);
+    // Writes the settings with the window's state and place, as the exit does.
+    void saveWindowState();
 
     // The logged-in user id (a copy); empty when nobody is logged in.
     QString getUserId() const { return session.userId(); }
@@ -216,6 +218,9 @@ private:
     QWidget *pairWindow(WindowPair::Window which) const;
     // The window manager moved or resized one window: the other follows.
     void geometryNoticed(WindowPair::Window which);
+    // A move, resize, maximise or restore of the pair has ended: its place
+    // is saved at once, so that a kill or a lost display keeps it.
+    void pairSettled();
     // The window manager minimised, maximised or restored one window: the
     // client does the same to both.
     void stateNoticed(WindowPair::Window which, Qt::WindowStates before);
@@ -249,7 +254,6 @@ private:
     };
     // A menu in the client's style with the entries, separators between them.
     QMenu *newMenu(QWidget *parent, std::initializer_list<MenuEntry> entries);
-    void saveWindowState();
     // Quits once the exit's posts are answered (or have had their time).
     void quitAfter(const QList<QuaNetworkPost *> &posts);
     void quitEventLoop();
@@ -289,6 +293,10 @@ private:
     // through with it.
     static const int kBodyStateSettleMs = 300;
     bool bodyStateCheckPending = false;
+    // Restarted by every round of geometry notices; the pair has settled
+    // when it runs out.
+    static const int kPairSettledMs = 500;
+    QTimer *pairSettleTimer = nullptr;
     QPoint dragOffset;
     bool mousePressed = false;
     AppSettings settings;

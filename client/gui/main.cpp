@@ -1,5 +1,6 @@
 #include "core/LogMessageHandler.h"
 #include "gui/BackgroundDialog.h"
+#include "gui/ClientEndRequests.h"
 #include "gui/OrbelaDialog.h"
 #include "gui/web/WebProfile.h"
 #include "platform/PlatformDesktop.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     arguments += QVector<char *>(argv + programName, argv + argc);
     int argumentCount = arguments.size();
     arguments << nullptr;
+    ClientEndRequests::prepareSessionManagement();
     QApplication app(argumentCount, arguments.data());
     qInfo("[Mivo] window system: %s", qPrintable(QGuiApplication::platformName()));
     if (!desktopPlatform().placesOwnWindows())
@@ -40,6 +42,7 @@ int main(int argc, char *argv[])
     {
         OrbelaDialog window(nullptr);
         QObject::connect(&window, &OrbelaDialog::quitRequested, &app, &QCoreApplication::quit);
+        new ClientEndRequests(window);
         const QRect r = window.bodyWindow()->geometry();
         window.setGeometry(r.left(), r.top(), r.width(), OrbelaDialog::kTitleBarHeight);
         window.show();

@@ -44,6 +44,18 @@ public:
     // caller starts it on a thread that outlives it. Where the system offers
     // no such tie here (Windows: a job object would), a plain QProcess.
     virtual QProcess *newChildEndingWithClient() = 0;
+    // A process object (no parent) for a game, which outlives the client
+    // however the client ends: no signal sent to the client's process group
+    // reaches it, and once the client is gone a write to its output fails
+    // (EPIPE) instead of killing it, as a write to a pipe without reader does
+    // on Windows.
+    virtual QProcess *newChildOutlivingClient() = 0;
+
+    // Calls handler once on the owner's thread, through its event loop, when
+    // the system asks the client to end (SIGTERM, SIGHUP); a second request
+    // after that ends the client at once. A request the client was started
+    // ignoring (nohup) stays ignored. False when it cannot be watched.
+    virtual bool watchEndRequests(QObject *owner, std::function<void()> handler) = 0;
 
     // File name of the download engine library inside the application folder.
     virtual QString downloadEngineFileName() const = 0;

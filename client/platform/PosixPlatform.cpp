@@ -10,11 +10,13 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTextCodec>
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +53,62 @@ private:
     const pid_t client;
 };
 #endif
+
+// A game: a session of its own, so that a signal to the client's process
+// group (a terminal's hang-up, a kill of the group) misses it, and SIGPIPE
+// ignored, so that a write to its output once the client is gone fails with
+// EPIPE instead of ending it. Qt sets SIGPIPE back to its default in the
+// child just before this runs.
+class ChildOutlivingClient : public QProcess
+{
+protected:
+    // In the child, between fork and exec: only async-signal-safe calls.
+    void setupChildProcess() override
+    {
+        setsid();
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    }
+};
+
+// The self-pipe that carries an end request from the signal handler into the
+// event loop (not signalfd, whose blocked signals every child would inherit).
+int endRequestPipe[2] = {-1, -1};
+volatile sig_atomic_t endRequested = 0;
+
+extern "C" void onEndRequest(int signalNumber)
+{
+    if (endRequested) {
+        // Asked again while the orderly end runs: the signal's own end, at once.
+        signal(signalNumber, SIG_DFL);
+        raise(signalNumber);
+        return;
+    }
+    endRequested = 1;
+    const int savedErrno = errno;
+    const char byte = char(signalNumber);
+    if (write(endRequestPipe[1], &byte, 1) < 0) {
+        // The pipe cannot be full with its one byte; nothing else to do here.
+    }
+    errno = savedErrno;
+}
+
+bool catchEndSignal(int signalNumber)
+{
+    struct sigaction current = {};
+    if (sigaction(signalNumber, nullptr, &current) != 0)
+        return false;
+    // Started ignoring it (nohup): it stays ignored.
+    if (current.sa_handler == SIG_IGN)
+        return true;
+    struct sigaction handler = {};
+    handler.sa_handler = onEndRequest;
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    return sigaction(signalNumber, &handler, nullptr) == 0;
+}
 }
 
 PosixPlatform::PosixPlatform() = default;
@@ -221,6 +279,31 @@ QProcess *PosixPlatform::newChildEndingWithClient()
 #else
     return new QProcess;
 #endif
+}
+
+QProcess *PosixPlatform::newChildOutlivingClient()
+{
+    return new ChildOutlivingClient;
+}
+
+bool PosixPlatform::watchEndRequests(QObject *owner, std::function<void()> handler)
+{
+    if (endRequestPipe[0] >= 0)
+        return false;
+    // Close-on-exec: no child (a game, the extractor) holds the pipe open.
+    if (pipe2(endRequestPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(endRequestPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [notifier, handler]() {
+        char byte = 0;
+        while (read(endRequestPipe[0], &byte, 1) > 0) {
+        }
+        // One request ends the client once; the handler saw to the rest.
+        notifier->setEnabled(false);
+        qInfo("[Mivo] the system asked the client to end (signal %d)", int(byte));
+        handler();
+    });
+    return catchEndSignal(SIGTERM) && catchEndSignal(SIGHUP);
 }
 
 QString PosixPlatform::downloadEngineFileName() const

@@ -30,6 +30,8 @@ public:
     bool removeDirectoryTree(const QString &absolutePath, const QString &temporaryFolder) override;
     bool startDetachedProgram(const QString &program, const QStringList &arguments) override;
     QProcess *newChildEndingWithClient() override;
+    QProcess *newChildOutlivingClient() override;
+    bool watchEndRequests(QObject *owner, std::function<void()> handler) override;
     QString downloadEngineFileName() const override;
     QString extractorFileName() const override;
     QTextCodec *localCodec() const override;

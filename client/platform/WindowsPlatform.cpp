@@ -95,6 +95,22 @@ QProcess *WindowsPlatform::newChildEndingWithClient()
     return new QProcess;
 }
 
+QProcess *WindowsPlatform::newChildOutlivingClient()
+{
+    // Nothing to loosen here: a write to a pipe whose reader is gone fails
+    // with an error and kills nothing, and no signal reaches a group of
+    // processes; the game keeps running when the client ends.
+    return new QProcess;
+}
+
+bool WindowsPlatform::watchEndRequests(QObject *, std::function<void()>)
+{
+    // Windows asks a windowed program to end through its session's end
+    // (WM_QUERYENDSESSION, WM_ENDSESSION), which Qt passes on as its
+    // session management; there is no signal to watch.
+    return true;
+}
+
 QString WindowsPlatform::downloadEngineFileName() const
 {
     return QStringLiteral("xldl.dll");

@@ -33,8 +33,11 @@ inline void storeWindowSettings(const ClientDirectory &dir, const QRect &body, b
 }
 
 // A user logged in automatically at start, and one installed game, 1001,
-// whose launcher says a word and ends: its row's start plays it.
-inline bool storeUserAndInstalledGame(const StoreServer &server, const ClientDirectory &dir)
+// whose launcher (by default one that says a word and ends) its row's start
+// plays; alsoStored are saved beside it.
+inline bool storeUserAndInstalledGame(const StoreServer &server, const ClientDirectory &dir,
+                                      const QByteArray &launcherScript = "#!/bin/sh\necho playing\n",
+                                      const QList<VRAppInfo *> &alsoStored = {})
 {
     const QJsonObject game = server.game(QStringLiteral("1001"));
     // The database is made beside the test program, which the tables of
@@ -57,17 +60,20 @@ inline bool storeUserAndInstalledGame(const StoreServer &server, const ClientDir
     info.launchParameter = QStringLiteral("vr fullscreen");
     info.localSize = 1;
     info.downloadStatus = VRAppInfo::Installed;
-    const bool saved = database.saveGame(&info)
-                       && database.saveUser(QStringLiteral("10001"), QStringLiteral("true"), QStringLiteral("true"),
-                                            QStringLiteral("false"), rememberedText(QStringLiteral("tester")),
-                                            rememberedText(QStringLiteral("orbela123")));
+    bool saved = database.saveGame(&info);
+    for (VRAppInfo *other : alsoStored)
+        saved = saved && database.saveGame(other);
+    saved = saved
+            && database.saveUser(QStringLiteral("10001"), QStringLiteral("true"), QStringLiteral("true"),
+                                 QStringLiteral("false"), rememberedText(QStringLiteral("tester")),
+                                 rememberedText(QStringLiteral("orbela123")));
     database.close();
     const QString folder = dir.clientPath() + QStringLiteral("/VRGames/1001");
     QFile launcher(folder + QStringLiteral("/launch.sh"));
     QFile::remove(dir.clientPath() + QStringLiteral("/UserData/Orbela.db"));
     return saved && QDir().mkpath(folder)
            && QFile::copy(LocalDatabase::filePath(), dir.clientPath() + QStringLiteral("/UserData/Orbela.db"))
-           && launcher.open(QIODevice::WriteOnly) && launcher.write("#!/bin/sh\necho playing\n") > 0
+           && launcher.open(QIODevice::WriteOnly) && launcher.write(launcherScript) > 0
            && launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/ClientGameData.h"
 #include "tests/DownloadTestSupport.h"
 #include "tests/GatedExtractor.h"
+#include "tests/ProcessGone.h"
 #include "tests/StoreServer.h"
 
 #include <QCryptographicHash>
@@ -50,17 +51,6 @@ QPair<int, int> clientStoredGame(const ClientDirectory &dir, const QString &game
     }
     QSqlDatabase::removeDatabase(QStringLiteral("client"));
     return stored;
-}
-
-// A process that no longer runs: gone, or a zombie waiting for its parent.
-bool processGone(const QString &pid)
-{
-    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const int nameEnd = text.lastIndexOf(')');
-    return nameEnd > 0 && text.mid(nameEnd + 2, 1) == "Z";
 }
 
 // Every file under folder, relative path to its bytes' MD5.

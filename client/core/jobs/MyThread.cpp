@@ -49,7 +49,7 @@ void MyThread::runProcess(const QString &program, QStringList arguments)
     // included): started here, on the runner's thread, which lives until the
     // child has ended or been killed (waitForChild), so only the client's end
     // ends it early. A game keeps running after the client.
-    process = purpose == Unpack ? platform().newChildEndingWithClient() : new QProcess;
+    process = purpose == Unpack ? platform().newChildEndingWithClient() : platform().newChildOutlivingClient();
     // Started needs nothing of the process: it may reach the owner's thread as it is.
     connect(process, &QProcess::started, this, &MyThread::start_process);
     // Output is read here, on the process's own thread, and only the fact (or

@@ -29,7 +29,7 @@ public:
 
     // Runs on the runner's thread; the process object never leaves it. An
     // extractor (Unpack) is tied to the client through the platform seam and
-    // dies with it; a game (Launch) is not.
+    // dies with it; a game (Launch) outlives it, also when it is killed.
     void runProcess(const QString &program, QStringList arguments);
     // How long an unpacking may take before it counts as failed; a launch
     // waits for its game without limit.

@@ -1,0 +1,50 @@
+#include "gui/ClientEndRequests.h"
+
+#include "gui/OrbelaDialog.h"
+#include "platform/PlatformServices.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QSessionManager>
+
+void ClientEndRequests::prepareSessionManagement()
+{
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
+}
+
+ClientEndRequests::ClientEndRequests(OrbelaDialog &window)
+    : QObject(&window)
+    , window(window)
+{
+    qApp->installEventFilter(this);
+    // A save of the user's data (global) and of the session's state (local)
+    // both save what the exit saves.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &ClientEndRequests::saveRequested);
+    connect(qApp, &QGuiApplication::saveStateRequest, this, &ClientEndRequests::saveRequested);
+    if (!platform().watchEndRequests(this, [this]() { endRequested(); }))
+        qWarning("[Mivo] the system's requests to end cannot be watched: a SIGTERM ends the client unsaved");
+}
+
+void ClientEndRequests::saveRequested(QSessionManager &)
+{
+    qInfo("[Mivo] the session manager asked to save");
+    window.saveWindowState();
+}
+
+void ClientEndRequests::endRequested()
+{
+    window.ExitOrbela();
+}
+
+bool ClientEndRequests::eventFilter(QObject *watched, QEvent *event)
+{
+    // The session manager's word that the session ends reaches the
+    // application as a quit event (the client's own quit does not): the exit
+    // runs, and quits once its posts are through.
+    if (watched == qApp && event->type() == QEvent::Quit && !window.hasQuit()) {
+        qInfo("[Mivo] the session ends");
+        endRequested();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

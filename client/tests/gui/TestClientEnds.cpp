@@ -1,0 +1,504 @@
+// The real client on a desktop of its own (openbox), ended every way a
+// desktop ends it: its own exit, SIGTERM, SIGHUP, SIGKILL, a SIGTERM to its
+// whole process group, and a session manager's logout.
+// - A game it started keeps running, and keeps writing, after each end.
+// - The pair's place after a move by the window manager is kept after each
+//   signal; an orderly end by signal also removes installed games' packages
+//   and lists the running download, which the next start resumes from the
+//   bytes on disk.
+// - A session manager's logout is not cancelled: the client saves and ends.
+
+#include "core/game/VRAppInfo.h"
+#include "tests/DownloadTestSupport.h"
+#include "tests/ProcessGone.h"
+#include "tests/RealClient.h"
+#include "tests/ScopedDesktop.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// The client as the leader of a process group of its own, so that a signal
+// to its whole group does not reach the test.
+class ClientInOwnGroup : public QProcess
+{
+protected:
+    void setupChildProcess() override { setpgid(0, 0); }
+};
+
+// The window rectangle Settings.ini holds, read from the file as it is now.
+QRect storedWindowRect(const ClientDirectory &dir)
+{
+    QMap<QString, int> values;
+    QString section;
+    const QList<QByteArray> lines =
+        fileBytes(dir.clientPath() + QStringLiteral("/UserData/Settings.ini")).split('\n');
+    for (const QByteArray &raw : lines) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            section = line.mid(1, line.size() - 2);
+        else if (line.contains(QLatin1Char('=')))
+            values.insert(section + QLatin1Char('/') + line.section(QLatin1Char('='), 0, 0),
+                          line.section(QLatin1Char('='), 1).toInt());
+    }
+    return QRect(values.value(QStringLiteral("WindowLocation/X"), -1), values.value(QStringLiteral("WindowLocation/Y"), -1),
+                 values.value(QStringLiteral("WindowSize/Width"), -1), values.value(QStringLiteral("WindowSize/Height"), -1));
+}
+
+// Ends the game a row started (its whole session, where it has one of its
+// own) when the row ends, however it ends.
+struct GameReaper
+{
+    QString pidFile;
+    ~GameReaper()
+    {
+        const int pid = fileBytes(pidFile).trimmed().toInt();
+        if (pid <= 0)
+            return;
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+    }
+};
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+qint64 fileSize(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+// The largest file in the folder whose name starts with the package's: the
+// download's bytes on disk.
+qint64 partialBytes(const QString &folder, const QString &name)
+{
+    qint64 largest = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList({name + QLatin1Char('*')}, QDir::Files))
+        largest = qMax(largest, file.size());
+    return largest;
+}
+
+} // namespace
+
+class TestClientEnds : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QSize screen{1920, 1080};
+    // As wide as every title-bar item needs, so it is used as stored.
+    const QRect bodyRect{200, 150, 1348, 600};
+    // Where the window manager moves the pair.
+    const QRect movedBodyRect{310, 260, 1348, 600};
+    // Points of the title bar, from its corner, and of the body: the first
+    // game row's "开始游戏" on the local games page.
+    const QPoint localTab{943, 37};
+    const QPoint closeButton{bodyRect.width() - 48 + 17, 37};
+    const QPoint firstRowStartButton{20 + 5 + 270 + 45, 154 + 5 + 100 + 16};
+    // The question's panel, centred in the popup, and its 确定.
+    const QSize questionPanel{440, 258};
+    const QPoint questionOkButton{245 + 45, 215 + 16};
+    static constexpr int lookMs = 250;
+
+    StoreServer server;
+    QScopedPointer<ScopedDesktop> desktop;
+
+    static bool click(const QPoint &point)
+    {
+        return desktop::input({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                               QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    // The client's windows, found once it has shown them.
+    quint32 titleBar = 0;
+    quint32 body = 0;
+
+    bool findPair()
+    {
+        return waitUntil(
+            [&] {
+                titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
+                body = desktop::managedWindow(QStringLiteral("Orbela"));
+                return titleBar && body;
+            },
+            20000, lookMs);
+    }
+
+    static quint32 popup() { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }
+
+    // Both windows shown, the title bar over the body's top at bodyAt.
+    bool pairAt(const QRect &bodyAt) const
+    {
+        const desktop::WindowView top = desktop::windowView(titleBar);
+        const desktop::WindowView bottom = desktop::windowView(body);
+        return top.viewable && bottom.viewable && bottom.rect == bodyAt
+               && top.rect == QRect(bodyAt.topLeft(), QSize(bodyAt.width(), 74));
+    }
+
+    QString pairDescribed() const
+    {
+        const desktop::WindowView top = desktop::windowView(titleBar);
+        const desktop::WindowView bottom = desktop::windowView(body);
+        return QStringLiteral("title bar %1 at %2, body %3 at %4")
+            .arg(top.viewable ? "shown" : "not shown", describe(top.rect), bottom.viewable ? "shown" : "not shown",
+                 describe(bottom.rect));
+    }
+
+    // Ends the client the row's way: "exit" (its windows brought back by the
+    // window manager, then close and 确定), or a signal to it or its group.
+    bool endClient(QProcess &client, const QString &end)
+    {
+        const pid_t pid = pid_t(client.processId());
+        if (end == QLatin1String("exit")) {
+            // The game's start put the windows away; the window manager brings them back.
+            if (!desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(titleBar)})) {
+                qWarning("wmctrl could not bring the windows back");
+                return false;
+            }
+            if (!waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs)) {
+                qWarning("the windows did not come back: %s", qPrintable(pairDescribed()));
+                return false;
+            }
+            // Clicked again, as a player would, where the windows just brought
+            // back took the first click before they took input.
+            quint32 question = 0;
+            const auto asked = [&] { return (question = popup()) && desktop::inSight(question); };
+            for (int attempt = 0; attempt < 3 && !asked(); ++attempt) {
+                QTest::qWait(300);
+                if (!click(bodyRect.topLeft() + closeButton))
+                    return false;
+                waitUntil(asked, 5000, lookMs);
+            }
+            if (!asked()) {
+                qWarning("the close button asked nothing: %s", qPrintable(pairDescribed()));
+                return false;
+            }
+            return clickQuestionOk(question);
+        }
+        const int signalNumber = end.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
+                                 : end.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
+                                                                            : SIGTERM;
+        return ::kill(end.endsWith(QLatin1String("group")) ? -pid : pid, signalNumber) == 0;
+    }
+
+    bool clickQuestionOk(quint32 question) const
+    {
+        QTest::qWait(300);
+        const QRect shown = desktop::windowView(question).rect;
+        const QPoint panel(shown.x() + (shown.width() - questionPanel.width()) / 2,
+                           shown.y() + (shown.height() - questionPanel.height()) / 2);
+        return click(panel + questionOkButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        server.serveAllHosts();
+        QVERIFY(server.setUpdate(QStringLiteral("none")));
+        desktop.reset(new ScopedDesktop(screen, QStringLiteral("openbox"), false));
+        QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+    }
+
+    void cleanupTestCase() { desktop.reset(); }
+
+    // A game that appends a line to a file every 100 ms and writes to its
+    // output, started from its row: 2 s after the client's end it still runs
+    // and its file still grows.
+    void startedGameOutlivesTheClient_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("the exit (close, then 确定)") << QStringLiteral("exit");
+        QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+        QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+        QTest::newRow("SIGKILL") << QStringLiteral("SIGKILL");
+        QTest::newRow("SIGTERM to the client's process group") << QStringLiteral("SIGTERM to the group");
+    }
+
+    void startedGameOutlivesTheClient()
+    {
+        QFETCH(QString, end);
+        ClientDirectory dir;
+        QVERIFY(dir.isReady());
+        const QString gameFolder = dir.clientPath() + QStringLiteral("/VRGames/1001");
+        const QString beats = gameFolder + QStringLiteral("/beats.txt");
+        const QString pidFile = gameFolder + QStringLiteral("/game.pid");
+        const QByteArray game = QStringLiteral("#!/bin/sh\n"
+                                               "echo $$ > '%1'\n"
+                                               "while :; do\n"
+                                               "  echo beat >> '%2'\n"
+                                               "  echo playing\n"
+                                               "  sleep 0.1\n"
+                                               "done\n")
+                                    .arg(pidFile, beats)
+                                    .toUtf8();
+        GameReaper reaper{pidFile};
+        storeWindowSettings(dir, bodyRect);
+        QVERIFY(storeUserAndInstalledGame(server, dir, game));
+        ClientInOwnGroup client;
+        QVERIFY2(startClientAndWait(server, dir, client, QStringLiteral("/api/getUserResource")),
+                 "the client did not start its services or log in");
+        QVERIFY2(findPair(), "the client shows no windows");
+        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
+
+        // The row's start, clicked again where a loaded machine showed the page after the click.
+        const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
+        for (int attempt = 0; attempt < 5 && !QFile::exists(pidFile); ++attempt) {
+            QVERIFY(click(bodyRect.topLeft() + localTab));
+            QTest::qWait(400);
+            QVERIFY(click(bodyRect.topLeft() + firstRowStartButton));
+            waitUntil([&] { return QFile::exists(pidFile); }, 5000, lookMs);
+        }
+        QVERIFY2(waitUntil([&] { return fileBytes(pidFile).trimmed().toLongLong() > 0; }, 20000),
+                 "the game did not start");
+        const QString gamePid = QString::fromLatin1(fileBytes(pidFile).trimmed());
+        QVERIFY(waitUntil([&] { return fileSize(beats) > 0; }));
+        QVERIFY(waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startGame")) == startsBefore + 1; }));
+        // The windows went away for the game (minimised: this desktop has no tray).
+        QVERIFY(waitUntil([&] { return !desktop::windowView(body).viewable; }, 20000, lookMs));
+
+        QVERIFY2(endClient(client, end), "the client could not be ended");
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
+        QVERIFY2(client.waitForFinished(30000), "the client did not end");
+        const qint64 endedMs = sinceEnd.elapsed();
+        QTest::qWait(2000);
+        const bool runsAfter2s = !processGone(gamePid);
+        const qint64 bytesAfter2s = fileSize(beats);
+        QTest::qWait(1000);
+        const bool runsAfter3s = !processGone(gamePid);
+        const qint64 bytesAfter3s = fileSize(beats);
+        qInfo("%s: the client ended %lld ms after it (status %d, code %d); the game (pid %s) %s 3 s after, "
+              "its file %lld bytes 2 s after, %lld bytes 3 s after",
+              qPrintable(end), endedMs, int(client.exitStatus()), client.exitCode(), qPrintable(gamePid),
+              runsAfter3s ? "runs" : "is gone", bytesAfter2s, bytesAfter3s);
+        QVERIFY2(runsAfter2s && runsAfter3s, "the game did not outlive the client");
+        QVERIFY2(bytesAfter3s > bytesAfter2s, "the game's file stopped growing");
+    }
+
+    // A move of the pair by the window manager, then a signal: Settings.ini
+    // holds the new rectangle. The orderly end by SIGTERM also removes the
+    // installed game's package, lists the running download, and the next
+    // start resumes it from the bytes on disk.
+    void placeKeptWhenEndedFromOutside_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+        QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+        QTest::newRow("SIGKILL") << QStringLiteral("SIGKILL");
+    }
+
+    void placeKeptWhenEndedFromOutside()
+    {
+        QFETCH(QString, end);
+        const bool orderly = end != QLatin1String("SIGKILL");
+        ClientDirectory dir;
+        QVERIFY(dir.isReady());
+        const QString zips = dir.clientPath() + QStringLiteral("/zips/");
+        const QString package = QStringLiteral("/download/games/large-game.zip");
+        QVERIFY(server.setFault(package, QStringLiteral("slow:150000")));
+        std::unique_ptr<VRAppInfo> downloading(VRAppInfo::fromGameData(server.game(QStringLiteral("1002"))));
+        downloading->downloadStatus = VRAppInfo::Downloading;
+        storeWindowSettings(dir, bodyRect);
+        {
+            // The client's own downloader, whose partial file holds exactly the bytes received.
+            QSettings ini(dir.clientPath() + QStringLiteral("/UserData/Settings.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Download/Tool"), QStringLiteral("http"));
+        }
+        QVERIFY(storeUserAndInstalledGame(server, dir, "#!/bin/sh\necho playing\n", {downloading.get()}));
+        // The installed game's package, left by its install.
+        QVERIFY(QDir().mkpath(zips));
+        QFile installedPackage(zips + QStringLiteral("1001.zip"));
+        QVERIFY(installedPackage.open(QIODevice::WriteOnly) && installedPackage.write(QByteArray(205 * 1024, 'z')) > 0);
+        installedPackage.close();
+
+        ClientInOwnGroup client;
+        QVERIFY2(startClientAndWait(server, dir, client), "the client did not start its services");
+        QVERIFY2(findPair(), "the client shows no windows");
+        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
+        QVERIFY2(waitUntil([&] { return partialBytes(zips, QStringLiteral("1002.zip")) > 100000; }, 60000),
+                 dir.logText().right(3000).constData());
+
+        QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(titleBar),
+                                 QStringLiteral("-e"),
+                                 QStringLiteral("0,%1,%2,-1,-1").arg(movedBodyRect.x()).arg(movedBodyRect.y())}));
+        QVERIFY2(waitUntil([&] { return pairAt(movedBodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
+        if (!orderly) {
+            // A kill saves nothing on the way out: the place must be on disk once the pair settled.
+            const bool saved = waitUntil([&] { return storedWindowRect(dir) == movedBodyRect; }, 10000);
+            qInfo("before the kill: Settings.ini holds %s", qPrintable(describe(storedWindowRect(dir))));
+            QVERIFY2(saved, "the settled pair's place was not saved");
+        }
+        const int closeReportsBefore = server.hitsWithStatus(QStringLiteral("closeOrbela"));
+        QVERIFY(endClient(client, end));
+        QElapsedTimer sinceEnd;
+        sinceEnd.start();
+        QVERIFY2(client.waitForFinished(30000), "the client did not end");
+        const qint64 endedMs = sinceEnd.elapsed();
+        qInfo("%s after a move to %s: the client ended %lld ms after it (status %d, code %d); Settings.ini holds %s; "
+              "the installed game's package is %s",
+              qPrintable(end), qPrintable(describe(movedBodyRect)), endedMs, int(client.exitStatus()),
+              client.exitCode(), qPrintable(describe(storedWindowRect(dir))),
+              QFile::exists(zips + QStringLiteral("1001.zip")) ? "kept" : "removed");
+        QCOMPARE(storedWindowRect(dir), movedBodyRect);
+        if (!orderly)
+            return;
+        // Ended as the exit ends it, within the exit's bound.
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 0);
+        QVERIFY2(endedMs < 15000, qPrintable(QString::number(endedMs)));
+        QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), closeReportsBefore + 1);
+        QVERIFY(!QFile::exists(zips + QStringLiteral("1001.zip")));
+        const QMap<QString, QDomElement> tasks =
+            listedTasks(dir.clientPath() + QStringLiteral("/UserData/temp/temp.xml"));
+        QVERIFY2(tasks.contains(QStringLiteral("1002.zip")), qPrintable(QStringList(tasks.keys()).join(", ")));
+        if (end != QLatin1String("SIGTERM"))
+            return;
+
+        // The next start resumes the download from the bytes on disk.
+        const qint64 onDisk = partialBytes(zips, QStringLiteral("1002.zip"));
+        QVERIFY(onDisk > 0);
+        server.clearLog();
+        ClientInOwnGroup again;
+        startClientOnX(dir, again);
+        QVERIFY2(waitUntil([&] { return !server.requests(package).isEmpty(); }, 60000), "the download did not resume");
+        const QString range = server.requests(package).first().value(QStringLiteral("range")).toString();
+        qInfo("the next start asked for %s with %lld bytes on disk", qPrintable(range), onDisk);
+        QCOMPARE(range, QStringLiteral("bytes=%1-").arg(onDisk));
+        again.kill();
+        again.waitForFinished(10000);
+    }
+
+    // The client in a session of xsm, the X session manager, which ends the
+    // session: by its Shutdown button (with a checkpoint, any interaction
+    // allowed, as a player logs out), or on SIGTERM (its shutdown without
+    // interaction). The logout is not cancelled, and the client saves and
+    // ends as its exit does.
+    void sessionManagersLogout_data()
+    {
+        QTest::addColumn<QString>("logout");
+        QTest::newRow("xsm's Shutdown button, any interaction") << QStringLiteral("button");
+        QTest::newRow("xsm's SIGTERM, no interaction") << QStringLiteral("SIGTERM");
+    }
+
+    void sessionManagersLogout()
+    {
+        QFETCH(QString, logout);
+        // The session manager's home, where it keeps its sessions and its ICE authority.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        // The one program the session starts tells the address of its session manager.
+        const QString address = home.filePath(QStringLiteral("session-manager"));
+        QFile startup(home.filePath(QStringLiteral(".xsmstartup")));
+        QVERIFY(startup.open(QIODevice::WriteOnly)
+                && startup.write(QStringLiteral("echo \"$SESSION_MANAGER\" > '%1'\n").arg(address).toUtf8()) > 0);
+        startup.close();
+        QProcess xsm;
+        QProcessEnvironment xsmEnvironment = QProcessEnvironment::systemEnvironment();
+        xsmEnvironment.insert(QStringLiteral("HOME"), home.path());
+        // Where it writes the authority its clients show; the client reads it there too.
+        const QString authority = home.filePath(QStringLiteral(".ICEauthority"));
+        xsmEnvironment.insert(QStringLiteral("ICEAUTHORITY"), authority);
+        xsmEnvironment.remove(QStringLiteral("SESSION_MANAGER"));
+        xsm.setProcessEnvironment(xsmEnvironment);
+        xsm.setProcessChannelMode(QProcess::MergedChannels);
+        xsm.start(QStringLiteral("xsm"), {QStringLiteral("-verbose")});
+        QVERIFY2(waitUntil([&] { return fileBytes(address).endsWith('\n'); }, 20000), "xsm started no session");
+        const QByteArray sessionManager = fileBytes(address).trimmed();
+        QVERIFY(!sessionManager.isEmpty());
+        QByteArray xsmSays;
+
+        ClientDirectory dir;
+        QVERIFY(dir.isReady());
+        const QString zips = dir.clientPath() + QStringLiteral("/zips/");
+        storeWindowSettings(dir, bodyRect);
+        QVERIFY(storeUserAndInstalledGame(server, dir));
+        QVERIFY(QDir().mkpath(zips));
+        QFile installedPackage(zips + QStringLiteral("1001.zip"));
+        QVERIFY(installedPackage.open(QIODevice::WriteOnly) && installedPackage.write(QByteArray(205 * 1024, 'z')) > 0);
+        installedPackage.close();
+        // The client joins the session as a program the session started does.
+        qputenv("SESSION_MANAGER", sessionManager);
+        qputenv("ICEAUTHORITY", QFile::encodeName(authority));
+        ClientInOwnGroup client;
+        const bool started = startClientAndWait(server, dir, client);
+        qunsetenv("SESSION_MANAGER");
+        qunsetenv("ICEAUTHORITY");
+        QVERIFY2(started, "the client did not start its services");
+        QVERIFY2(findPair(), "the client shows no windows");
+        QVERIFY2(waitUntil([&] { return pairAt(bodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
+        const int closeReportsBefore = server.hitsWithStatus(QStringLiteral("closeOrbela"));
+
+        QElapsedTimer sinceLogout;
+        if (logout == QLatin1String("button")) {
+            const quint32 main = desktop::managedWindow(QStringLiteral("xsm: Default"));
+            QVERIFY2(main, "xsm shows no window");
+            // Raised over the client's windows, as a player brings it up.
+            QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(main)}));
+            QVERIFY2(waitUntil([&] { return desktop::activeWindow() == main; }, 10000, lookMs), "xsm stays below");
+            QTest::qWait(300);
+            const QPoint corner = desktop::windowView(main).rect.topLeft();
+            // Its Shutdown menu button, held, and the menu's "With Checkpoint".
+            QVERIFY(desktop::input({QStringLiteral("mousemove"), QString::number(corner.x() + 140),
+                                    QString::number(corner.y() + 50), QStringLiteral("mousedown"), QStringLiteral("1"),
+                                    QStringLiteral("sleep"), QStringLiteral("0.7"), QStringLiteral("mousemove"),
+                                    QString::number(corner.x() + 150), QString::number(corner.y() + 78),
+                                    QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mouseup"),
+                                    QStringLiteral("1")}));
+            quint32 dialog = 0;
+            const bool dialogShown = waitUntil(
+                [&] { return (dialog = desktop::managedWindow(QStringLiteral("Shutdown"))) != 0; }, 10000, lookMs);
+            if (!dialogShown)
+                desktop::runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                            QStringLiteral("/tmp/h56-xsm.png")});
+            QVERIFY2(dialogShown, qPrintable(QStringLiteral("xsm's shutdown dialog did not open; xsm's window at ")
+                                             + describe(desktop::windowView(main).rect)));
+            QTest::qWait(500);
+            const QPoint dialogCorner = desktop::windowView(dialog).rect.topLeft();
+            // A session name, then its Shutdown button (save type Both, interaction Any).
+            QVERIFY(click(dialogCorner + QPoint(175, 18)));
+            QVERIFY(desktop::input({QStringLiteral("type"), QStringLiteral("orbela")}));
+            sinceLogout.start();
+            QVERIFY(click(dialogCorner + QPoint(48, 137)));
+        } else {
+            sinceLogout.start();
+            QVERIFY(::kill(pid_t(xsm.processId()), SIGTERM) == 0);
+        }
+        const bool clientEnded = client.waitForFinished(30000);
+        const qint64 clientEndedMs = sinceLogout.elapsed();
+        const bool sessionEnded = xsm.waitForFinished(30000);
+        xsmSays += xsm.readAll();
+        const QByteArray log = dir.logText();
+        qInfo("%s: the client %s after %lld ms (status %d, code %d); the session %s; the exit report %s; the "
+              "installed game's package %s; Settings.ini holds %s",
+              qPrintable(logout), clientEnded ? "ended" : "still ran", clientEndedMs, int(client.exitStatus()),
+              client.exitCode(), sessionEnded ? "ended" : "did not end within 30 s",
+              server.hitsWithStatus(QStringLiteral("closeOrbela")) > closeReportsBefore ? "sent" : "not sent",
+              QFile::exists(zips + QStringLiteral("1001.zip")) ? "kept" : "removed",
+              qPrintable(describe(storedWindowRect(dir))));
+        if (!sessionEnded) {
+            xsm.kill();
+            xsm.waitForFinished(10000);
+        }
+        QVERIFY2(clientEnded, xsmSays.constData());
+        QVERIFY2(sessionEnded, xsmSays.constData());
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 0);
+        QVERIFY2(log.contains("[Mivo] the session manager asked to save"), log.right(600).constData());
+        QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), closeReportsBefore + 1);
+        QVERIFY(!QFile::exists(zips + QStringLiteral("1001.zip")));
+        QCOMPARE(storedWindowRect(dir), bodyRect);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientEnds)
+#include "TestClientEnds.moc"
