@@ -456,9 +456,9 @@ void X11WindowStacking::restoreOrder()
     // its frames are its own override-redirect windows, which the server
     // restacks at once, the keeper stacks them itself, and its list tells
     // only the order the manager made.
-    const bool stacksFrames = managed && upperFrame != upperId && lowerFrame != lowerId
-                              && overrideRedirect(upperFrame) && overrideRedirect(lowerFrame)
-                              && !windowManagerMaximises();
+    const bool ownFrames = managed && upperFrame != upperId && lowerFrame != lowerId
+                           && overrideRedirect(upperFrame) && overrideRedirect(lowerFrame);
+    const bool stacksFrames = ownFrames && !windowManagerMaximises();
     bool together = togetherOnServer;
     if (together && managed && !stacksFrames) {
         // The manager's own list must agree where it keeps one.
@@ -497,12 +497,13 @@ void X11WindowStacking::restoreOrder()
         if (bare && repairsAsked == 1) {
             // Nobody else stacks the windows: put the lower one in its place.
             restack(lowerId, upperId, XCB_STACK_MODE_BELOW);
-        } else if (stacksFrames) {
+        } else if (stacksFrames || (ownFrames && repairsAsked == kMostRepairs)) {
+            // The raises asked went unheeded (fluxbox takes one only from the
+            // window it focused): the last repair stacks the frames itself.
             restack(upperFrame, lowerFrame, XCB_STACK_MODE_ABOVE);
         } else if (managed && repairsAsked == kMostRepairs && managerSupports(RestackWindow)) {
-            // The raises asked went unheeded (fluxbox takes one only from the
-            // window it focused): the last repair is asked as a pager asks,
-            // the lower window directly below the upper one.
+            // The last repair is asked as a pager asks: the lower window
+            // directly below the upper one.
             sendToWindowManager(lowerId, atoms[RestackWindow], {kSourcePager, upperId, XCB_STACK_MODE_BELOW, 0, 0});
         } else {
             switch (StackingRepair::choose(order, lastGoodOrder, lowerFrame, upperFrame, lowerAsked)) {

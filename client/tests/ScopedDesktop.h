@@ -407,6 +407,11 @@ public:
         // The window manager's stacking list tells only the order it made
         // itself (i3's): a client's own restack of its frames is not in it.
         bool listsOwnOrderOnly = false;
+        // Its list is the order in which the windows were shown (fluxbox's):
+        // where another program's window lies against the pair is not in it.
+        bool listsInShownOrder = false;
+        // It has no keyboard move (fluxbox): a pager's request for one is refused.
+        bool hasKeyboardMove = true;
     };
 
     // The window managers the desktop can run: openbox, xfwm4, mutter, kwin,
@@ -454,9 +459,14 @@ public:
                         {QStringLiteral("QT_QPA_PLATFORM=xcb")}, QString(), QStringLiteral("super"),
                         QStringLiteral("alt+F7")};
         // fluxbox's own toolbar is off (trayer holds the tray); its keys are
-        // the ones it ships, Alt dragging a window by any point.
-        if (name == QLatin1String("fluxbox"))
-            return Kind{name, {}, false, {}, QString(), QStringLiteral("alt")};
+        // the ones it ships, Alt dragging a window by any point, and
+        // Alt+Escape lowering the active window, as openbox's does.
+        if (name == QLatin1String("fluxbox")) {
+            Kind fluxbox{name, {}, false, {}, QStringLiteral("alt+Escape"), QStringLiteral("alt")};
+            fluxbox.listsInShownOrder = true;
+            fluxbox.hasKeyboardMove = false;
+            return fluxbox;
+        }
         if (name == QLatin1String("i3")) {
             Kind i3{name, {}, false, {}, QString(), QStringLiteral("alt")};
             i3.hasTray = false;
@@ -625,6 +635,8 @@ public:
     QString keyboardMoveKey() const { return kind.keyboardMoveKey; }
     bool keepsWindowsOnScreen() const { return kind.keepsWindowsOnScreen; }
     bool listsOwnOrderOnly() const { return kind.listsOwnOrderOnly; }
+    bool listsInShownOrder() const { return kind.listsInShownOrder; }
+    bool hasKeyboardMove() const { return kind.hasKeyboardMove; }
     // The tray's panel window; 0 without a tray.
     quint32 trayPanel() const { return desktop::managedWindow(QStringLiteral("panel")); }
 
@@ -728,11 +740,15 @@ private:
         if (kind.program == QLatin1String("i3"))
             return write(ownSettingsPath(), "font pango:monospace 8\nfloating_modifier Mod1\nfocus_follows_mouse no\n");
         const QString overlay = ownSettingsPath() + QStringLiteral("-overlay");
-        return write(overlay, "background: none\n")
+        const QString keys = ownSettingsPath() + QStringLiteral("-keys");
+        QFile shipped(QStringLiteral("/etc/X11/fluxbox/keys"));
+        return shipped.open(QIODevice::ReadOnly) && write(keys, shipped.readAll() + "\nMod1 Escape :Lower\n")
+               && write(overlay, "background: none\n")
                && write(ownSettingsPath(), "session.configVersion: 13\n"
                                            "session.screen0.toolbar.visible: false\n"
                                            "session.screen0.workspaces: 4\n"
-                                           "session.keyFile: /etc/X11/fluxbox/keys\n"
+                                           "session.keyFile: "
+                                               + keys.toLocal8Bit() + "\n"
                                            "session.menuFile: /etc/X11/fluxbox/fluxbox-menu\n"
                                            "session.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
                                            "session.styleOverlay: "
