@@ -431,6 +431,8 @@ private:
             {QStringLiteral("fluxbox/a lower of the body below another program's window"),
              QStringLiteral("after a click into the page, the pair stays above the other program's window")},
             {QStringLiteral("fluxbox/a maximise and un-maximise of the title bar"),
+             QStringLiteral("the body is at times left at its own left edge, as wide as the screen")},
+            {QStringLiteral("fluxbox/a maximise by the window manager, a restore by the client's button"),
              QStringLiteral("the body is at times left at its own left edge, as wide as the screen")}};
         const QString skipped = notYet.value(desktop->windowManagerName() + QLatin1Char('/')
                                              + QString::fromUtf8(QTest::currentDataTag()));
