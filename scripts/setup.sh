@@ -25,6 +25,7 @@ native_packages=(
   # session bus (dbus-daemon); the Wayland compositors run their X clients on
   # Xwayland, which mutter neither depends on nor recommends.
   dbus-daemon xfwm4 xfce4-panel mutter kwin-x11 kwin-wayland weston xwayland qtwayland5
+  fluxbox i3-wm
   # The X session manager whose logout the client must not refuse.
   x11-session-utils
 )

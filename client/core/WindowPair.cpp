@@ -35,13 +35,19 @@ QRect WindowPair::requested(Window window, const QRect &wanted)
     const bool again = wanted == placedOffWanted[window];
     placedOffWanted[window] = QRect();
     const QRect asked = toAsk(window, wanted);
-    enqueue(window, Request{wanted, asked, again});
+    enqueue(window, Request{wanted, asked, again, false});
     return asked;
+}
+
+void WindowPair::shown(Window window, const QRect &wanted)
+{
+    if (!wanted.isEmpty())
+        enqueue(window, Request{wanted, wanted, false, true});
 }
 
 void WindowPair::requestedAnyRect(Window window)
 {
-    enqueue(window, Request{QRect(), QRect(), false});
+    enqueue(window, Request{QRect(), QRect(), false, false});
 }
 
 void WindowPair::enqueue(Window window, const Request &request)
@@ -60,7 +66,8 @@ int WindowPair::nearestOff(Window window, const QRect &rect) const
     for (int i = 0; i < queue.size(); ++i) {
         const QRect &asked = queue.at(i).asked;
         const QPoint off = rect.topLeft() - asked.topLeft();
-        if (asked.isNull() || asked.size() != rect.size() || qAbs(off.x()) > kMostOff || qAbs(off.y()) > kMostOff)
+        if (asked.isNull() || queue.at(i).atShow || asked.size() != rect.size() || qAbs(off.x()) > kMostOff
+            || qAbs(off.y()) > kMostOff)
             continue;
         // The latest of those as near: a drag asks for places close together.
         if (nearest < 0 || off.manhattanLength() <= nearestDistance) {
@@ -85,9 +92,23 @@ WindowPair::Notice WindowPair::noticed(Window window, const QRect &rect, QRect *
             return Answered;
         }
     }
-    const int answered = nearestOff(window, rect);
-    if (answered < 0)
-        return Moved;
+    int answered = nearestOff(window, rect);
+    if (answered < 0) {
+        // A window manager's own place for a window it showed is no move of
+        // the player's: the client's place is asked again, with no offset learnt.
+        for (int i = 0; i < queue.size() && answered < 0; ++i) {
+            if (queue.at(i).atShow)
+                answered = i;
+        }
+        if (answered < 0)
+            return Moved;
+        const QRect showWanted = queue.at(answered).wanted;
+        queue.erase(queue.begin(), queue.begin() + answered + 1);
+        placedOffWanted[window] = showWanted;
+        if (wanted)
+            *wanted = showWanted;
+        return PlacedOff;
+    }
     const Request request = queue.at(answered);
     queue.erase(queue.begin(), queue.begin() + answered + 1);
     // Asked once more at the most: a window manager that puts it off again

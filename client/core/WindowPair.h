@@ -43,6 +43,10 @@ public:
     // The client wants the window at wanted (an empty rect takes it off the
     // screen and is not answered); it asks for the rectangle returned.
     QRect requested(Window window, const QRect &wanted);
+    // The client shows the window it placed at wanted while out of sight. A
+    // window manager may put a window where it likes as it shows it: the
+    // first notice elsewhere is an answer placed off, to be asked again once.
+    void shown(Window window, const QRect &wanted);
     // The client asks for a change the window manager answers with a
     // rectangle of its own choosing (leaving its maximised state).
     void requestedAnyRect(Window window);
@@ -56,6 +60,7 @@ private:
         QRect wanted; // null: any answer
         QRect asked;
         bool again;   // asked again after an answer placed it off
+        bool atShow;  // placed as the window was shown: any answer is this one's
     };
     void enqueue(Window window, const Request &request);
     int nearestOff(Window window, const QRect &rect) const;

@@ -62,8 +62,10 @@ void BackgroundDialog::resizeEvent(QResizeEvent *event)
 
 void BackgroundDialog::showEvent(QShowEvent *event)
 {
-    // Before the window is mapped, so that no task bar shows it even once.
+    // Before the window is mapped, so that no task bar shows it even once,
+    // and a window manager reads its type then.
     desktopPlatform().keepOutOfTaskBar(windowHandle());
+    desktopPlatform().preparePairWindow(windowHandle());
     QDialog::showEvent(event);
 }
 

@@ -397,6 +397,8 @@ void OrbelaDialog::unstashBody()
         return;
     placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
     body->setMinimumWidth(narrowestWidth);
+    // Emptied, the body was taken off the screen: it is shown anew.
+    pair.shown(WindowPair::Body, body->geometry());
 }
 
 void OrbelaDialog::on_minBtn_clicked()
@@ -404,6 +406,12 @@ void OrbelaDialog::on_minBtn_clicked()
     stashBody();
     setWindowState(windowState() | Qt::WindowMinimized);
     minimiseOpenQuestion();
+    // A window manager that minimises no window (a tiling one) leaves the
+    // title bar shown: the pair comes back whole, its question too.
+    QTimer::singleShot(kMinimiseAnswerMs, this, [this]() {
+        if (!exiting && placement.isStashed() && isVisible() && desktopPlatform().minimiseRefused(windowHandle()))
+            ShowOrbela();
+    });
 }
 
 void OrbelaDialog::minimiseOpenQuestion()
@@ -471,6 +479,13 @@ void OrbelaDialog::changeEvent(QEvent *event)
 
 void OrbelaDialog::showEvent(QShowEvent *event)
 {
+    // Before the window is mapped: a window manager reads its type then.
+    desktopPlatform().preparePairWindow(windowHandle());
+    // Both windows come into sight with this show: where the client placed them.
+    if (body && !event->spontaneous()) {
+        pair.shown(WindowPair::TitleBar, geometry());
+        pair.shown(WindowPair::Body, body->geometry());
+    }
     QDialog::showEvent(event);
     if (!body || !windowHandle() || !body->windowHandle() || windowHandle() == watchedWindows[WindowPair::TitleBar])
         return;

@@ -292,6 +292,8 @@ private:
     // The body's maximised state is judged again once the window manager is
     // through with it.
     static const int kBodyStateSettleMs = 300;
+    // A window manager carries out a minimise within this long, or refuses it.
+    static const int kMinimiseAnswerMs = 2000;
     bool bodyStateCheckPending = false;
     // Restarted by every round of geometry notices; the pair has settled
     // when it runs out.

@@ -34,6 +34,14 @@ public:
     // tool window of the client's group above the group's other windows and
     // refuses to minimise or maximise it, so there both are plain windows.
     virtual Qt::WindowType pairWindowType(Qt::WindowType wanted) const = 0;
+    // Readies a window of the pair before its first show: where the running
+    // window manager tiles normal windows (it announces no maximised state),
+    // the window is to float at the place the client gives it.
+    virtual void preparePairWindow(QWindow *window) = 0;
+    // Whether a minimise asked of the window a while ago was refused: a
+    // window manager holds it shown still (one that tiles windows may never
+    // minimise any).
+    virtual bool minimiseRefused(QWindow *window) const = 0;
     // Keeps a window out of the task bar, the pager and the window switcher,
     // as the body's tool type does where the system honours it.
     virtual void keepOutOfTaskBar(QWindow *window) = 0;

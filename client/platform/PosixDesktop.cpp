@@ -4,6 +4,8 @@
 
 #include "platform/X11WindowStacking.h"
 
+#include <QtPlatformHeaders/QXcbWindowFunctions>
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
@@ -61,6 +63,23 @@ Qt::WindowType PosixDesktop::pairWindowType(Qt::WindowType wanted) const
     return QGuiApplication::platformName() == QLatin1String("xcb") ? Qt::Window : wanted;
 }
 
+void PosixDesktop::preparePairWindow(QWindow *window)
+{
+    X11WindowStacking *x11 = window ? keeper() : nullptr;
+    if (!x11 || !x11->windowManagerRuns() || x11->windowManagerMaximises())
+        return;
+    // A tiling window manager floats a utility window; the others take the
+    // first type they know, the normal one, and allow what they allow it.
+    QXcbWindowFunctions::setWmWindowType(
+        window, QXcbWindowFunctions::WmWindowType(QXcbWindowFunctions::Normal | QXcbWindowFunctions::Utility));
+}
+
+bool PosixDesktop::minimiseRefused(QWindow *window) const
+{
+    X11WindowStacking *x11 = keeper();
+    return x11 && x11->windowManagerRuns() && x11->heldShown(window);
+}
+
 void PosixDesktop::keepOutOfTaskBar(QWindow *window)
 {
     if (X11WindowStacking *x11 = keeper())
@@ -83,10 +102,11 @@ bool PosixDesktop::sizesMaximizedWindows() const
 {
     if (!placesOwnWindows())
         return true;
-    // On an X server only a running window manager does; nothing does on a
-    // bare one or off screen.
+    // On an X server only a running window manager that has a maximised
+    // state does (a tiling one may have none); nothing does on a bare one or
+    // off screen.
     X11WindowStacking *x11 = keeper();
-    return x11 && x11->windowManagerRuns();
+    return x11 && x11->windowManagerMaximises();
 }
 
 X11WindowStacking *PosixDesktop::keeper() const

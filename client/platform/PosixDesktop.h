@@ -21,6 +21,8 @@ public:
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
     Qt::WindowType pairWindowType(Qt::WindowType wanted) const override;
+    void preparePairWindow(QWindow *window) override;
+    bool minimiseRefused(QWindow *window) const override;
     void keepOutOfTaskBar(QWindow *window) override;
     bool onAnotherWorkspace(QWindow *window) const override;
     bool moveAsPlayer(QWindow *window, const QPoint &corner) override;

@@ -14,6 +14,7 @@ QVector<SharedWindowStates::Request> SharedWindowStates::read(const Reading &upp
         for (int state = 0; state < StateCount; ++state) {
             shared[state] = kNone;
             asked[Upper][state] = asked[Lower][state] = kNone;
+            askedSinceChange[Upper][state] = askedSinceChange[Lower][state] = false;
         }
         last[Upper] = now[Upper];
         last[Lower] = now[Lower];
@@ -30,14 +31,19 @@ QVector<SharedWindowStates::Request> SharedWindowStates::read(const Reading &upp
                 // The answer to what it was asked.
                 asked[window][state] = kNone;
             } else if (value != kNone) {
+                // A change of its own: it leads, and what either was asked before is asked anew.
                 shared[state] = value;
+                asked[window][state] = kNone;
+                askedSinceChange[Upper][state] = askedSinceChange[Lower][state] = false;
             }
         }
         if (shared[state] == kNone)
             continue;
         for (const Window window : {Upper, Lower}) {
-            if (now[window].values[state] != shared[state] && asked[window][state] != shared[state]) {
+            if (now[window].values[state] != shared[state]
+                && (asked[window][state] != shared[state] || !askedSinceChange[window][state])) {
                 asked[window][state] = shared[state];
+                askedSinceChange[window][state] = true;
                 requests.append({window, State(state), uint32_t(shared[state])});
             }
         }

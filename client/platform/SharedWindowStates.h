@@ -3,7 +3,9 @@
 // of a pair share. The window manager changes them for one window at a time
 // (the one a player picked); the other is then asked for the same. The window
 // whose state changed leads: the other's answer to what it was asked is no
-// change of its own, so the two never ask each other back and forth. While
+// change of its own, so the two never ask each other back and forth. What
+// the window manager refused or answered otherwise is asked again at the
+// leading window's next change, never kept for good. While
 // either window is withdrawn (hidden, not minimised) nothing is asked: the
 // window manager drops both properties then. What the two have once both are
 // held again is where sharing starts anew.
@@ -46,6 +48,9 @@ private:
     Reading last[2];
     // The value the lead gave, which both are to have.
     qint64 shared[StateCount] = {kNone, kNone, kNone, kNone};
-    // What each window was asked for and has not answered yet.
+    // What each window was asked for and has not answered yet (a late answer
+    // is still the answer), and whether it was asked since the lead's last
+    // change: one not asked since is asked again.
     qint64 asked[2][StateCount] = {{kNone, kNone, kNone, kNone}, {kNone, kNone, kNone, kNone}};
+    bool askedSinceChange[2][StateCount] = {};
 };

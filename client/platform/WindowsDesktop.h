@@ -16,6 +16,9 @@ public:
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
     Qt::WindowType pairWindowType(Qt::WindowType wanted) const override { return wanted; }
+    // Windows places and minimises both windows as asked.
+    void preparePairWindow(QWindow *) override {}
+    bool minimiseRefused(QWindow *) const override { return false; }
     // The tool window type keeps the body out of the task bar.
     void keepOutOfTaskBar(QWindow *) override {}
     bool onAnotherWorkspace(QWindow *) const override { return false; }

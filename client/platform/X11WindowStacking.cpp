@@ -1,5 +1,7 @@
 #include "platform/X11WindowStacking.h"
 
+#include "platform/StackingRepair.h"
+
 #ifndef Q_OS_WIN
 
 #include <QCoreApplication>
@@ -16,6 +18,9 @@
 namespace {
 // Repairs asked before the pair lies together again.
 const int kMostRepairs = 4;
+// Times a change of the active window starts the repairs afresh before the
+// pair lies together again.
+const int kMostActivationRestarts = 2;
 // A window manager that ignores a request sends no notice: the order is read
 // again after this long all the same.
 const int kRepairCheckMs = 300;
@@ -40,22 +45,6 @@ struct FreeReply
 };
 template <class Reply>
 using ReplyPointer = std::unique_ptr<Reply, FreeReply>;
-
-// How many windows of order, other than the pair and also in earlier, lie
-// below (or above) position.
-int othersBeside(const QVector<uint32_t> &order, int position, bool below, const QVector<uint32_t> &earlier,
-                 uint32_t lowerId, uint32_t upperId)
-{
-    int count = 0;
-    const int from = below ? 0 : position + 1;
-    const int to = below ? position : order.size();
-    for (int i = from; i < to; ++i) {
-        const uint32_t id = order.at(i);
-        if (id != lowerId && id != upperId && earlier.contains(id))
-            ++count;
-    }
-    return count;
-}
 } // namespace
 
 X11WindowStacking *X11WindowStacking::connect(QObject *parent)
@@ -90,7 +79,8 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
                                           "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW", "_NET_WM_DESKTOP",
                                           "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",
                                           "_NET_CURRENT_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
-                                          "_NET_MOVERESIZE_WINDOW"};
+                                          "_NET_MOVERESIZE_WINDOW", "_NET_RESTACK_WINDOW",
+                                          "_NET_WM_STATE_HIDDEN"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
@@ -173,6 +163,7 @@ void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)
     upper = upperWindow;
     lastGoodOrder.clear();
     repairsAsked = 0;
+    activationRestarts = 0;
     lowerAsked = false;
     // Their workspaces and states change with the window manager's doing.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -248,10 +239,18 @@ void X11WindowStacking::readEvents()
             relayMinimise(event);
             relayMaximise(event);
             break;
+        case XCB_REPARENT_NOTIFY: {
+            // The window manager let the withdrawn upper window go (some keep
+            // its WM_STATE): it is shown anew.
+            const auto *notice = reinterpret_cast<xcb_reparent_notify_event_t *>(event);
+            if (notice->parent == root && withdrawing.removeAll(notice->window) > 0 && withdrawing.isEmpty())
+                showWithdrawnAnew();
+            relevant = true;
+            break;
+        }
         case XCB_CONFIGURE_NOTIFY:
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
-        case XCB_REPARENT_NOTIFY:
         case XCB_CIRCULATE_NOTIFY:
             relevant = true;
             break;
@@ -270,12 +269,18 @@ void X11WindowStacking::readEvents()
         shareStates(noticedLast);
     // A window manager may refuse a raise for a program it has not yet given
     // the keyboard (GNOME's does): once the active window changes, repairs
-    // it refused are worth asking again. So are they once the workspace in
+    // it refused are worth asking again, a few times while the pair lies
+    // apart (where a raise is itself a change of the active window, as
+    // under i3, it would go on for ever). So are they once the workspace in
     // view or the pair's own changes: the pair comes into view anew.
-    if (activeChanged || workspaceChanged) {
+    if (activeChanged && activationRestarts < kMostActivationRestarts) {
+        if (repairsAsked > 0)
+            ++activationRestarts;
         repairsAsked = 0;
-        relevant = true;
     }
+    if (workspaceChanged)
+        repairsAsked = 0;
+    relevant = relevant || activeChanged || workspaceChanged;
     if (workspaceChanged) {
         // GNOME's manager keeps windows out of view below a window of its
         // own and lifts them back one by one: the order before tells
@@ -285,6 +290,30 @@ void X11WindowStacking::readEvents()
     }
     if (relevant)
         scheduleCheck();
+}
+
+void X11WindowStacking::showWithdrawnAnew()
+{
+    for (const uint32_t window : showAnew) {
+        // A manager that leaves a withdrawn window's states behind (fluxbox)
+        // would take it back minimised, as would the initial state a
+        // minimise asked of Qt left in its hints.
+        QVector<uint32_t> states = readAtoms(window, atoms[NetWmState], XCB_ATOM_ATOM);
+        if (atoms[Hidden] && states.removeAll(atoms[Hidden]) > 0)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms[NetWmState], XCB_ATOM_ATOM, 32,
+                                states.size(), states.constData());
+        QVector<uint32_t> hints = readAtoms(window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+        if (hints.size() >= 3) {
+            const uint32_t stateHint = 1u << 1;
+            hints[0] |= stateHint;
+            hints[2] = kNormalState;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
+                                hints.size(), hints.constData());
+        }
+        xcb_map_window(connection, window);
+    }
+    showAnew.clear();
+    xcb_flush(connection);
 }
 
 void X11WindowStacking::scheduleCheck()
@@ -327,6 +356,19 @@ bool X11WindowStacking::managerSupports(Atom atom)
     return atoms[atom] && windowManagerRuns() && readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[atom]);
 }
 
+bool X11WindowStacking::windowManagerMaximises()
+{
+    if (!atoms[MaximizedVert] || !atoms[MaximizedHorz] || !windowManagerRuns())
+        return false;
+    const QVector<uint32_t> supported = readAtoms(root, atoms[Supported], XCB_ATOM_ATOM);
+    return supported.contains(atoms[MaximizedVert]) && supported.contains(atoms[MaximizedHorz]);
+}
+
+bool X11WindowStacking::heldShown(QWindow *window)
+{
+    return heldState(uint32_t(window->winId())) == kNormalState;
+}
+
 uint32_t X11WindowStacking::heldState(uint32_t window)
 {
     const QVector<uint32_t> held = readAtoms(window, atoms[WmState], atoms[WmState]);
@@ -365,6 +407,14 @@ QVector<uint32_t> X11WindowStacking::serverOrder()
     return order;
 }
 
+bool X11WindowStacking::overrideRedirect(uint32_t window)
+{
+    ReplyPointer<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    readQueuedLater();
+    return attributes && attributes->override_redirect;
+}
+
 uint32_t X11WindowStacking::topLevelOf(uint32_t window)
 {
     for (int depth = 0; depth < kMostFrameDepth; ++depth) {
@@ -400,8 +450,17 @@ void X11WindowStacking::restoreOrder()
     if (managed && onAnotherWorkspace({lower, upper}))
         return;
     const bool bare = !managed && lowerFrame == lowerId && upperFrame == upperId;
-    bool together = u == l + 1;
-    if (together && managed) {
+    const bool togetherOnServer = u == l + 1;
+    // A tiling window manager (one with no maximised state) that floats
+    // the pair takes a raise as a change of the keyboard (i3 does): where
+    // its frames are its own override-redirect windows, which the server
+    // restacks at once, the keeper stacks them itself, and its list tells
+    // only the order the manager made.
+    const bool ownFrames = managed && upperFrame != upperId && lowerFrame != lowerId
+                           && overrideRedirect(upperFrame) && overrideRedirect(lowerFrame);
+    const bool stacksFrames = ownFrames && !windowManagerMaximises();
+    bool together = togetherOnServer;
+    if (together && managed && !stacksFrames) {
         // The manager's own list must agree where it keeps one.
         const QVector<uint32_t> published = publishedOrder();
         const int pl = published.indexOf(lowerId);
@@ -409,35 +468,60 @@ void X11WindowStacking::restoreOrder()
         together = published.isEmpty() || pl < 0 || pu < 0 || pu == pl + 1;
     }
     if (together) {
+        upperShownAnew = false;
         lastGoodOrder = order;
         repairsAsked = 0;
+        activationRestarts = 0;
         lowerAsked = false;
         restackUnderway->stop();
     } else if (restackUnderway->isActive()) {
         // The window manager restacks the two one after the other: the pair
         // lies apart in between, and a repair then would undo its work.
+    } else if (togetherOnServer && repairsAsked >= kMostRepairs && !upperShownAnew) {
+        // Stacked together, yet listed apart after every repair: the
+        // manager lists its windows in the order they were shown (fluxbox
+        // does, and the lower one came back after the upper). The upper
+        // one and its own shown windows (a question) are withdrawn, and shown
+        // anew in that order once the manager has let them all go.
+        upperShownAnew = true;
+        withdrawing = {upperId};
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (window != lower && window->transientParent() == upper && window->isVisible())
+                withdrawing.append(uint32_t(window->winId()));
+        }
+        showAnew = withdrawing;
+        for (const uint32_t window : withdrawing)
+            xcb_unmap_window(connection, window);
     } else if (repairsAsked < kMostRepairs) {
         ++repairsAsked;
         if (bare && repairsAsked == 1) {
             // Nobody else stacks the windows: put the lower one in its place.
             restack(lowerId, upperId, XCB_STACK_MODE_BELOW);
+        } else if (stacksFrames || (ownFrames && repairsAsked == kMostRepairs)) {
+            // The raises asked went unheeded (fluxbox takes one only from the
+            // window it focused): the last repair stacks the frames itself.
+            restack(upperFrame, lowerFrame, XCB_STACK_MODE_ABOVE);
+        } else if (managed && repairsAsked == kMostRepairs && managerSupports(RestackWindow)) {
+            // The last repair is asked as a pager asks: the lower window
+            // directly below the upper one.
+            sendToWindowManager(lowerId, atoms[RestackWindow], {kSourcePager, upperId, XCB_STACK_MODE_BELOW, 0, 0});
         } else {
-            switch (repairFor(order, lowerFrame, upperFrame)) {
-            case Repair::RaiseUpper:
+            switch (StackingRepair::choose(order, lastGoodOrder, lowerFrame, upperFrame, lowerAsked)) {
+            case StackingRepair::RaiseUpper:
                 restack(upperId, 0, XCB_STACK_MODE_ABOVE);
                 break;
-            case Repair::LowerLower:
+            case StackingRepair::LowerLower:
                 lowerAsked = true;
                 restackUnderway->start();
                 restack(lowerId, 0, XCB_STACK_MODE_BELOW);
                 break;
-            case Repair::LowerBoth:
+            case StackingRepair::LowerBoth:
                 lowerAsked = true;
                 restackUnderway->start();
                 restack(upperId, 0, XCB_STACK_MODE_BELOW);
                 restack(lowerId, 0, XCB_STACK_MODE_BELOW);
                 break;
-            case Repair::RaiseBoth:
+            case StackingRepair::RaiseBoth:
                 restack(lowerId, 0, XCB_STACK_MODE_ABOVE);
                 restack(upperId, 0, XCB_STACK_MODE_ABOVE);
                 break;
@@ -449,35 +533,6 @@ void X11WindowStacking::restoreOrder()
     if (bare)
         raiseUpperOwnWindows(order, upperId);
     xcb_flush(connection);
-}
-
-X11WindowStacking::Repair X11WindowStacking::repairFor(const QVector<uint32_t> &order, uint32_t lowerFrame,
-                                                       uint32_t upperFrame) const
-{
-    const int l = order.indexOf(lowerFrame);
-    const int u = order.indexOf(upperFrame);
-    // Every window manager honours a raise; a lower it ignored is not asked
-    // again. Without knowing which of the two moved, both are raised: the
-    // title bar raised alone would leave a body that lies below other windows
-    // there (GNOME's manager brings a workspace into view with both below a
-    // window of its own).
-    if (lowerAsked || lastGoodOrder.isEmpty())
-        return Repair::RaiseBoth;
-    // Which of the two moved past other windows since they lay together.
-    const int good = lastGoodOrder.indexOf(lowerFrame);
-    if (good < 0)
-        return Repair::RaiseBoth;
-    const int aboveBefore = othersBeside(lastGoodOrder, good + 1, false, order, lowerFrame, upperFrame);
-    const int belowBefore = othersBeside(lastGoodOrder, good, true, order, lowerFrame, upperFrame);
-    const auto above = [&](int at) { return othersBeside(order, at, false, lastGoodOrder, lowerFrame, upperFrame); };
-    const auto below = [&](int at) { return othersBeside(order, at, true, lastGoodOrder, lowerFrame, upperFrame); };
-    const bool lowerRaised = above(l) < aboveBefore;
-    const bool lowerLowered = below(l) < belowBefore;
-    const bool upperRaised = above(u) < aboveBefore;
-    const bool upperLowered = below(u) < belowBefore;
-    if (u < l)
-        return upperLowered && !lowerRaised ? Repair::LowerLower : Repair::RaiseUpper;
-    return lowerLowered && !upperRaised ? Repair::LowerBoth : Repair::RaiseBoth;
 }
 
 void X11WindowStacking::raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId)

@@ -56,6 +56,10 @@ public:
     bool onAnotherWorkspace(std::initializer_list<QWindow *> windows);
     // A window manager runs now: it names a live window as its own.
     bool windowManagerRuns();
+    // A window manager runs now and announces the maximised states.
+    bool windowManagerMaximises();
+    // A window manager holds the window shown (WM_STATE normal).
+    bool heldShown(QWindow *window);
     // While a question is open, the keyboard a window manager gives to or
     // takes from the pair is passed on to the question a moment later, and
     // not while the pair is minimised: asking for the question as the window
@@ -88,10 +92,10 @@ private:
         WmProtocols,
         WmTakeFocus,
         MoveResizeWindow,
+        RestackWindow,
+        Hidden,
         AtomCount
     };
-    enum class Repair { RaiseUpper, LowerLower, RaiseBoth, LowerBoth };
-
     X11WindowStacking(xcb_connection_t *connection, uint32_t root, QObject *parent);
     void readEvents();
     // Waiting for a reply reads whatever the server sent before it, notices
@@ -102,6 +106,8 @@ private:
     // for until then; scheduled says whether it is asked for.
     void runOnceInLoop(bool &scheduled, void (X11WindowStacking::*step)());
     void scheduleCheck();
+    // Maps the windows withdrawn to be shown anew, in order, as shown windows.
+    void showWithdrawnAnew();
     // The shown windows among the root's children, bottom first.
     QVector<uint32_t> serverOrder();
     // A window manager runs now and announces the atom in _NET_SUPPORTED.
@@ -111,9 +117,10 @@ private:
     // The window manager's stacking list, bottom first; empty unless a
     // window manager runs now and publishes it.
     QVector<uint32_t> publishedOrder();
+    // The window is one the window manager does not manage (its own frames may be).
+    bool overrideRedirect(uint32_t window);
     // The root's child that holds window (its frame, or itself).
     uint32_t topLevelOf(uint32_t window);
-    Repair repairFor(const QVector<uint32_t> &order, uint32_t lowerFrame, uint32_t upperFrame) const;
     // Without a window manager nothing keeps the upper window's own windows
     // (its questions, its menus) above it.
     void raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId);
@@ -153,6 +160,13 @@ private:
     // Repairs asked since the pair last lay together; a window manager that
     // refuses them is not asked for ever.
     int repairsAsked = 0;
+    // How often a change of the active window started them afresh since.
+    int activationRestarts = 0;
+    // The upper window was shown anew since the pair lay together; the
+    // windows still being withdrawn, and all those to show anew, in order.
+    bool upperShownAnew = false;
+    QVector<uint32_t> withdrawing;
+    QVector<uint32_t> showAnew;
     // A lower was asked for and the pair is still apart: some window
     // managers ignore lowers, so the next repair raises.
     bool lowerAsked = false;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -401,10 +402,20 @@ public:
         // program's requests (mutter's): only the player's own move takes it
         // past the edge.
         bool keepsWindowsOnScreen = false;
+        // A tiling desktop's bar holds its tray: the desktop has none.
+        bool hasTray = true;
+        // The window manager's stacking list tells only the order it made
+        // itself (i3's): a client's own restack of its frames is not in it.
+        bool listsOwnOrderOnly = false;
+        // Its list is the order in which the windows were shown (fluxbox's):
+        // where another program's window lies against the pair is not in it.
+        bool listsInShownOrder = false;
+        // It has no keyboard move (fluxbox): a pager's request for one is refused.
+        bool hasKeyboardMove = true;
     };
 
-    // The window managers the desktop can run: openbox, xfwm4, mutter, kwin on
-    // the X server; xfwm4-panel, xfwm4 with xfce4-panel; mutter-xwayland and
+    // The window managers the desktop can run: openbox, xfwm4, mutter, kwin,
+    // fluxbox and i3 (a tiling one, with no bar) on the X server; xfwm4-panel, xfwm4 with xfce4-panel; mutter-xwayland and
     // kwin-xwayland, the compositors nested in a window of the X server, as
     // the X window managers of their Xwayland.
     static Kind kindNamed(const QString &name, const QSize &screen, const QString &hostDisplay)
@@ -447,6 +458,21 @@ public:
             return Kind{QStringLiteral("kwin_x11"), {QStringLiteral("--replace")}, true,
                         {QStringLiteral("QT_QPA_PLATFORM=xcb")}, QString(), QStringLiteral("super"),
                         QStringLiteral("alt+F7")};
+        // fluxbox's own toolbar is off (trayer holds the tray); its keys are
+        // the ones it ships, Alt dragging a window by any point, and
+        // Alt+Escape lowering the active window, as openbox's does.
+        if (name == QLatin1String("fluxbox")) {
+            Kind fluxbox{name, {}, false, {}, QStringLiteral("alt+Escape"), QStringLiteral("alt")};
+            fluxbox.listsInShownOrder = true;
+            fluxbox.hasKeyboardMove = false;
+            return fluxbox;
+        }
+        if (name == QLatin1String("i3")) {
+            Kind i3{name, {}, false, {}, QString(), QStringLiteral("alt")};
+            i3.hasTray = false;
+            i3.listsOwnOrderOnly = true;
+            return i3;
+        }
         if (name == QLatin1String("mutter-xwayland"))
             return Kind{QStringLiteral("mutter"),
                         {QStringLiteral("--wayland"), QStringLiteral("--nested"), QStringLiteral("--sm-disable")},
@@ -503,6 +529,11 @@ public:
             problem = QStringLiteral("could not write KWin's settings");
             return;
         }
+        if ((kind.program == QLatin1String("fluxbox") || kind.program == QLatin1String("i3"))
+            && !writeOwnSettings()) {
+            problem = QStringLiteral("could not write the settings of ") + name;
+            return;
+        }
         if (kind.needsSessionBus) {
             // What the bus starts (xfconfd with the panel's layout, KWin's
             // shortcut daemon) reads and writes the desktop's folders.
@@ -518,7 +549,7 @@ public:
         windowManager.setProcessEnvironment(env);
         windowManager.setProcessChannelMode(QProcess::MergedChannels);
         windowManager.setStandardOutputFile(logPath());
-        windowManager.start(programPath(), kind.arguments);
+        windowManager.start(programPath(), kind.arguments + settingsArguments());
         if (!waitUntil([this] { return windowManager.state() == QProcess::NotRunning
                                        || ((!kind.nested || onXwayland())
                                            && !desktop::runningWindowManager().isEmpty()); },
@@ -527,7 +558,9 @@ public:
             problem = startProblem();
             return;
         }
-        if (withTray && kind.xfcePanel) {
+        if (withTray && !kind.hasTray) {
+            // Nothing to hold the tray.
+        } else if (withTray && kind.xfcePanel) {
             if (!startXfcePanel(env))
                 return;
         } else if (withTray) {
@@ -601,6 +634,9 @@ public:
     QString moveModifier() const { return kind.moveModifier; }
     QString keyboardMoveKey() const { return kind.keyboardMoveKey; }
     bool keepsWindowsOnScreen() const { return kind.keepsWindowsOnScreen; }
+    bool listsOwnOrderOnly() const { return kind.listsOwnOrderOnly; }
+    bool listsInShownOrder() const { return kind.listsInShownOrder; }
+    bool hasKeyboardMove() const { return kind.hasKeyboardMove; }
     // The tray's panel window; 0 without a tray.
     quint32 trayPanel() const { return desktop::managedWindow(QStringLiteral("panel")); }
 
@@ -678,6 +714,54 @@ private:
         return QDir().mkpath(home.filePath(QStringLiteral("config")))
                && write("kglobalshortcutsrc", "[kwin]\nWindow Move=Alt+F7,,Move Window\n")
                && write("kwinrc", "[Windows]\nBorderSnapZone=0\nWindowSnapZone=0\nCenterSnapZone=0\n");
+    }
+
+    // fluxbox's and i3's settings, in a file of the desktop's own. fluxbox
+    // writes its defaults over the file it is given where its folder in
+    // HOME has none: its settings are that one.
+    QString ownSettingsPath() const
+    {
+        return home.filePath(kind.program == QLatin1String("fluxbox") ? QStringLiteral(".fluxbox/init")
+                                                                       : QStringLiteral("config/i3"));
+    }
+
+    // fluxbox: no toolbar, the keys it ships, no wallpaper (its setter
+    // would open a window to say it has no image viewer). i3: no bar, no
+    // rule for any window, Alt dragging a floating window, the keyboard not
+    // following the pointer.
+    bool writeOwnSettings()
+    {
+        const auto write = [](const QString &path, const QByteArray &text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        if (!QDir().mkpath(QFileInfo(ownSettingsPath()).path()))
+            return false;
+        if (kind.program == QLatin1String("i3"))
+            return write(ownSettingsPath(), "font pango:monospace 8\nfloating_modifier Mod1\nfocus_follows_mouse no\n");
+        const QString overlay = ownSettingsPath() + QStringLiteral("-overlay");
+        const QString keys = ownSettingsPath() + QStringLiteral("-keys");
+        QFile shipped(QStringLiteral("/etc/X11/fluxbox/keys"));
+        return shipped.open(QIODevice::ReadOnly) && write(keys, shipped.readAll() + "\nMod1 Escape :Lower\n")
+               && write(overlay, "background: none\n")
+               && write(ownSettingsPath(), "session.configVersion: 13\n"
+                                           "session.screen0.toolbar.visible: false\n"
+                                           "session.screen0.workspaces: 4\n"
+                                           "session.keyFile: "
+                                               + keys.toLocal8Bit() + "\n"
+                                           "session.menuFile: /etc/X11/fluxbox/fluxbox-menu\n"
+                                           "session.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
+                                           "session.styleOverlay: "
+                                               + overlay.toLocal8Bit() + "\n");
+    }
+
+    QStringList settingsArguments() const
+    {
+        if (kind.program == QLatin1String("fluxbox"))
+            return {QStringLiteral("-rc"), ownSettingsPath()};
+        if (kind.program == QLatin1String("i3"))
+            return {QStringLiteral("-c"), ownSettingsPath()};
+        return {};
     }
 
     // xfce4-panel, holding the tray once it has taken its place.

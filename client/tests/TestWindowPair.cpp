@@ -14,9 +14,10 @@ class TestWindowPair : public QObject
 
 private:
     // One step of a sequence: "ask R" (the client wants the title bar at R),
-    // "any" (it leaves the window manager's maximised state), or "notice R"
-    // (a notice of the title bar at R), where R is a key of rects, or a key
-    // and "+N", the rectangle N pixels right of and below it.
+    // "shown R" (it shows the title bar it placed at R), "any" (it leaves
+    // the window manager's maximised state), or "notice R" (a notice of the
+    // title bar at R), where R is a key of rects, or a key and "+N", the
+    // rectangle N pixels right of and below it.
     static QRect rect(const QString &key)
     {
         static const QHash<QString, QRect> rects{{"A", QRect(100, 60, 1380, 74)},
@@ -68,6 +69,15 @@ private slots:
             << QStringList{"ask A", "notice A+30"} << "o";
         QTest::newRow("a drag's trail answered off and merged: the nearest request is the one answered")
             << QStringList{"ask A", "ask B", "notice B+3", "notice B"} << "~o";
+        QTest::newRow("shown where placed") << QStringList{"shown A", "notice A"} << "-";
+        QTest::newRow("shown where the window manager likes: the client's place asked again")
+            << QStringList{"shown A", "notice D", "ask A", "notice A"} << "~-";
+        QTest::newRow("shown a few pixels off: asked again, with no offset learnt")
+            << QStringList{"shown A", "notice A+3", "ask A", "notice A", "ask C", "notice C"} << "~--";
+        QTest::newRow("shown off, and off again where asked once more: left there")
+            << QStringList{"shown A", "notice D", "ask A", "notice D"} << "~-";
+        QTest::newRow("moved after it was shown where placed: the window manager's move")
+            << QStringList{"shown A", "notice A", "notice D"} << "-o";
     }
 
     void notices()
@@ -80,6 +90,8 @@ private slots:
             const QStringList words = step.split(QLatin1Char(' '));
             if (words.first() == QLatin1String("ask"))
                 pair.requested(WindowPair::TitleBar, rect(words.at(1)));
+            else if (words.first() == QLatin1String("shown"))
+                pair.shown(WindowPair::TitleBar, rect(words.at(1)));
             else if (words.first() == QLatin1String("any"))
                 pair.requestedAnyRect(WindowPair::TitleBar);
             else
