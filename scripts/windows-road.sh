@@ -127,6 +127,14 @@ windows_copy_template() {
   for d in "${system_dirs[@]}"; do
     windows_link_or_copy "$template/drive_c/windows/$d" "$dest/drive_c/windows/$d" || return 1
   done
+  # Wine gives the user the folders C:\users\<Unix user name>, made only when
+  # a prefix is made: another user's template has its maker's folders alone,
+  # and the registry still names them (TEMP), so this user gets a copy beside.
+  local maker me
+  maker=$(stat -c %U "$template") me=$(id -un)
+  if [ "$maker" != "$me" ] && [ -d "$dest/drive_c/users/$maker" ] && [ ! -e "$dest/drive_c/users/$me" ]; then
+    cp -a "$dest/drive_c/users/$maker" "$dest/drive_c/users/$me" || return 1
+  fi
 }
 
 # windows_link_or_copy DIR DEST: DEST (which must not exist) made of hard links
