@@ -10,7 +10,7 @@
 #                              ORBELA_WINE_TEMPLATE, ORBELA_MINGW_TRIPLE, ORBELA_MINGW_TOOLCHAIN
 #                              and puts the wine shims first on PATH; the template
 #                              may lie in the machine's cache, which only root writes
-#   windows_copy_template TEMPLATE DEST   a prefix copied from a template, also another user's
+#   windows_copy_template TEMPLATE DEST   a prefix made from a template, also another user's
 #   windows_road_of_tree DIR   the ARCH a configured mingw tree was built for
 #   windows_setup_read FILE    sets windows_state, windows_arch, windows_why from setup's record
 #   windows_status_read FILE   the same, and then, beside it, build.sh's record of the Windows
@@ -107,17 +107,49 @@ windows_road_env() {
   esac
 }
 
-# windows_copy_template TEMPLATE DEST: a prefix made from the template. The
-# template's "wineserver" (Debian's Wine records its server's temporary folder
-# there, readable by its owner only) is left out when the template is another
-# user's (root's, in the machine's cache): Wine makes its own.
+# windows_copy_template TEMPLATE DEST: a prefix made from the template, the
+# same way whoever made the template. Wine only reads the system folders
+# (system32, and syswow64 in a win64 prefix): their files are hard links to the
+# template's where the kernel allows them (it refuses a user links to files of
+# another user's, root's in the machine's cache), else copies. Everything else
+# (registry, user folders, Program Files) is a copy of its own. The template's
+# "wineserver" (Debian's Wine records its server's temporary folder there,
+# readable by its owner only) stays behind: Wine makes its own.
 windows_copy_template() {
-  mkdir -p "$2"
-  if [ -O "$1" ]; then
-    cp -a --reflink=auto "$1/." "$2"
-  else
-    (cd "$1" && tar --exclude=./wineserver -cf - .) | (cd "$2" && tar -xf -)
+  local template=$1 dest=$2 d
+  local system_dirs=()
+  for d in system32 syswow64; do
+    if [ -d "$template/drive_c/windows/$d" ]; then system_dirs+=("$d"); fi
+  done
+  mkdir -p "$dest" || return 1
+  (cd "$template" && tar "${system_dirs[@]/#/--exclude=./drive_c/windows/}" --exclude=./wineserver -cf - .) |
+    (cd "$dest" && tar -xf -) || return 1
+  for d in "${system_dirs[@]}"; do
+    windows_link_or_copy "$template/drive_c/windows/$d" "$dest/drive_c/windows/$d" || return 1
+  done
+  # Wine gives the user the folders C:\users\<Unix user name>, made only when
+  # a prefix is made: another user's template has its maker's folders alone,
+  # and the registry still names them (TEMP), so this user gets a copy beside.
+  local maker me
+  maker=$(stat -c %U "$template") me=$(id -un)
+  if [ "$maker" != "$me" ] && [ -d "$dest/drive_c/users/$maker" ] && [ ! -e "$dest/drive_c/users/$me" ]; then
+    cp -a "$dest/drive_c/users/$maker" "$dest/drive_c/users/$me" || return 1
   fi
+}
+
+# windows_link_or_copy DIR DEST: DEST (which must not exist) made of hard links
+# to DIR's files, or a copy of DIR where a link is refused. Each way fills a
+# folder beside DEST that becomes DEST only when complete, so a refused link
+# never leaves a half-made folder for the copy to land inside.
+windows_link_or_copy() {
+  local part
+  part=$(dirname "$2")/.$(basename "$2").part
+  rm -rf "$part"
+  if ! cp -al "$1" "$part" 2>/dev/null; then
+    rm -rf "$part"
+    cp -a --reflink=auto "$1" "$part" || { rm -rf "$part"; return 1; }
+  fi
+  mv -T "$part" "$2"
 }
 
 windows_road_of_tree() {

@@ -580,9 +580,9 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
     const Qt::WindowStates now = window->windowState();
     const bool minimised = now & Qt::WindowMinimized;
     if (minimised && !(before & Qt::WindowMinimized)) {
-        // Out of view on another workspace: the other window is taken there
-        // too, not to the task bar.
-        if (desktopPlatform().onAnotherWorkspace(window->windowHandle()))
+        // Out of view on another workspace, the other window is taken there
+        // too, not to the task bar; a hide already undone is no minimise.
+        if (!desktopPlatform().minimiseHolds(window->windowHandle()))
             return;
         if (which == WindowPair::Body) {
             // The body goes the client's way: emptied, while the title bar

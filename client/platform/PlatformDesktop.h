@@ -45,10 +45,13 @@ public:
     // Keeps a window out of the task bar, the pager and the window switcher,
     // as the body's tool type does where the system honours it.
     virtual void keepOutOfTaskBar(QWindow *window) = 0;
-    // Whether the window lies on a workspace other than the one in view. Some
-    // window managers (GNOME's) flag such a window minimised: it is no
-    // minimise of the pair, whose other window goes to that workspace too.
-    virtual bool onAnotherWorkspace(QWindow *window) const = 0;
+    // Whether a minimise the window system told of holds now: the window
+    // manager keeps the window minimised, and not merely out of view on
+    // another workspace. Some window managers (GNOME's) flag such a window
+    // minimised: it is no minimise of the pair, whose other window goes to
+    // that workspace too. A notice read late on a loaded machine may tell of
+    // a hide that the window manager has already undone.
+    virtual bool minimiseHolds(QWindow *window) const = 0;
     // Moves a window to corner as the player's own move, where the system has
     // such a request; false where it has not, and the window is to be moved
     // as usual. Some window managers keep a program's own move of a window

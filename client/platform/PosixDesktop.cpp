@@ -86,10 +86,11 @@ void PosixDesktop::keepOutOfTaskBar(QWindow *window)
         x11->keepOutOfTaskBar(window);
 }
 
-bool PosixDesktop::onAnotherWorkspace(QWindow *window) const
+bool PosixDesktop::minimiseHolds(QWindow *window) const
 {
+    // Off an X server nothing else tells of it.
     X11WindowStacking *x11 = keeper();
-    return x11 && x11->onAnotherWorkspace({window});
+    return !x11 || x11->heldMinimised(window);
 }
 
 bool PosixDesktop::moveAsPlayer(QWindow *window, const QPoint &corner)

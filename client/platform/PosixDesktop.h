@@ -24,7 +24,7 @@ public:
     void preparePairWindow(QWindow *window) override;
     bool minimiseRefused(QWindow *window) const override;
     void keepOutOfTaskBar(QWindow *window) override;
-    bool onAnotherWorkspace(QWindow *window) const override;
+    bool minimiseHolds(QWindow *window) const override;
     bool moveAsPlayer(QWindow *window, const QPoint &corner) override;
     // A Wayland compositor checks a maximised window's size against its own
     // and ends the client that sets another.

@@ -21,7 +21,7 @@ public:
     bool minimiseRefused(QWindow *) const override { return false; }
     // The tool window type keeps the body out of the task bar.
     void keepOutOfTaskBar(QWindow *) override {}
-    bool onAnotherWorkspace(QWindow *) const override { return false; }
+    bool minimiseHolds(QWindow *) const override { return true; }
     bool moveAsPlayer(QWindow *, const QPoint &) override { return false; }
     bool marksMaximizedWindows() const override { return false; }
     bool sizesMaximizedWindows() const override { return false; }

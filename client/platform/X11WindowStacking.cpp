@@ -78,6 +78,7 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
                                           "_KDE_NET_WM_STATE_SKIP_SWITCHER", "WM_CHANGE_STATE", "_NET_WM_STATE_MAXIMIZED_VERT",
                                           "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_ACTIVE_WINDOW", "_NET_WM_DESKTOP",
                                           "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",
+                                          "_NET_WM_STATE_HIDDEN",
                                           "_NET_CURRENT_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
                                           "_NET_MOVERESIZE_WINDOW", "_NET_RESTACK_WINDOW",
                                           "_NET_WM_STATE_HIDDEN"};
@@ -628,6 +629,16 @@ bool X11WindowStacking::onAnotherWorkspace(std::initializer_list<QWindow *> wind
             return true;
     }
     return false;
+}
+
+bool X11WindowStacking::heldMinimised(QWindow *window)
+{
+    const uint32_t id = uint32_t(window->winId());
+    if (heldState(id) != kIconicState || onAnotherWorkspace({window}))
+        return false;
+    // GNOME's manager changes the workspace in view before it shows that
+    // workspace's windows, held iconic until then but not flagged hidden.
+    return !managerSupports(Hidden) || readAtoms(id, atoms[NetWmState], XCB_ATOM_ATOM).contains(atoms[Hidden]);
 }
 
 SharedWindowStates::Reading X11WindowStacking::readShared(uint32_t window)

@@ -54,6 +54,10 @@ public:
     void keepOutOfTaskBar(QWindow *window);
     // One of the windows lies on a workspace the window manager does not show now.
     bool onAnotherWorkspace(std::initializer_list<QWindow *> windows);
+    // The window manager keeps the window minimised now: held iconic on the
+    // workspace in view (or all of them), and flagged hidden where the
+    // manager flags its minimised windows so.
+    bool heldMinimised(QWindow *window);
     // A window manager runs now: it names a live window as its own.
     bool windowManagerRuns();
     // A window manager runs now and announces the maximised states.
@@ -88,6 +92,7 @@ private:
         Sticky,
         Above,
         Below,
+        Hidden,
         CurrentDesktop,
         WmProtocols,
         WmTakeFocus,

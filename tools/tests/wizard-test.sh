@@ -33,22 +33,7 @@ mkdir -p "$WORK"
 export WINEPREFIX=$WORK/prefix
 template=$ORBELA_WINE_TEMPLATE
 [ -d "$template" ] || { echo "wizard-test: no template prefix $template (run scripts/setup.sh)" >&2; exit 1; }
-# Wine only reads the system folders (system32, and syswow64 in a win64
-# prefix), so their files are hard links to the template's; everything else
-# (registry, user folders, Program Files) is a real copy.
-system_dirs=()
-for d in system32 syswow64; do
-  if [ -d "$template/drive_c/windows/$d" ]; then system_dirs+=("$d"); fi
-done
-mkdir -p "$WINEPREFIX"
-# The template's "wineserver" (readable by its owner only) stays behind, as
-# windows_copy_template leaves it: Wine makes its own.
-(cd "$template" && tar "${system_dirs[@]/#/--exclude=./drive_c/windows/}" --exclude=./wineserver -cf - .) |
-  (cd "$WINEPREFIX" && tar -xf -)
-for d in "${system_dirs[@]}"; do
-  cp -al "$template/drive_c/windows/$d" "$WINEPREFIX/drive_c/windows/$d" 2>/dev/null \
-    || cp -a "$template/drive_c/windows/$d" "$WINEPREFIX/drive_c/windows/$d"
-done
+windows_copy_template "$template" "$WINEPREFIX"
 
 cleanup() {
   local status=$?
