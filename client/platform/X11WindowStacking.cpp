@@ -80,8 +80,7 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
                                           "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_BELOW",
                                           "_NET_WM_STATE_HIDDEN",
                                           "_NET_CURRENT_DESKTOP", "WM_PROTOCOLS", "WM_TAKE_FOCUS",
-                                          "_NET_MOVERESIZE_WINDOW", "_NET_RESTACK_WINDOW",
-                                          "_NET_WM_STATE_HIDDEN"};
+                                          "_NET_MOVERESIZE_WINDOW", "_NET_RESTACK_WINDOW"};
     xcb_intern_atom_cookie_t cookies[AtomCount];
     for (int i = 0; i < AtomCount; ++i)
         cookies[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);

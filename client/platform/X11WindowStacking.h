@@ -98,7 +98,6 @@ private:
         WmTakeFocus,
         MoveResizeWindow,
         RestackWindow,
-        Hidden,
         AtomCount
     };
     X11WindowStacking(xcb_connection_t *connection, uint32_t root, QObject *parent);
