@@ -14,9 +14,18 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QSettings>
+
+// Where a player clicks: the local games tab, from the title bar's corner, and
+// the first game row's "开始游戏" on that page (the list's corner, its spacing,
+// the button's centre), from the body's.
+namespace ClientPoints {
+const QPoint localTab{943, 37};
+const QPoint firstRowStartButton{20 + 5 + 270 + 45, 154 + 5 + 100 + 16};
+} // namespace ClientPoints
 
 // A stored device and window rectangle: no device popup, a known place.
 inline void storeWindowSettings(const ClientDirectory &dir, const QRect &body, bool maximised = false)

@@ -26,12 +26,8 @@ private:
     // Points of the title bar, from its top-left corner, at the body's width.
     const QPoint freeTitleArea{1100, 8};
     const QPoint activityTab{611, 37};
-    const QPoint localTab{943, 37};
     const QPoint minimiseButton{bodyRect.width() - 128 + 17, 37};
     const QPoint maximiseButton{bodyRect.width() - 88 + 17, 37};
-    // The first game row's "开始游戏" in the body: the list's corner, its
-    // spacing, the button's centre.
-    const QPoint firstRowStartButton{20 + 5 + 270 + 45, 154 + 5 + 100 + 16};
     // In the body: the manager page's own games tab, a radio button that takes
     // the focus and lets Escape through to the body window.
     const QPoint managerGamesTab{20 + 20 + 21, 94 + 10 + 15};
@@ -174,7 +170,7 @@ private slots:
 
         if (sequence.startsWith(QLatin1String("Escape"))) {
             if (sequence.contains(QLatin1String("body"))) {
-                QVERIFY(clickOnScreen(titleBar + localTab));
+                QVERIFY(clickOnScreen(titleBar + ClientPoints::localTab));
                 QTest::qWait(300);
                 QVERIFY(clickOnScreen(body + managerGamesTab));
             } else {
@@ -196,9 +192,9 @@ private slots:
             const QByteArray endsBefore = sequenceDir->logText();
             const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
             const bool doubleClick = sequence.contains(QLatin1String("double"));
-            QVERIFY(clickOnScreen(titleBar + localTab));
+            QVERIFY(clickOnScreen(titleBar + ClientPoints::localTab));
             QTest::qWait(300);
-            QVERIFY(clickOnScreen(body + firstRowStartButton, doubleClick ? 2 : 1));
+            QVERIFY(clickOnScreen(body + ClientPoints::firstRowStartButton, doubleClick ? 2 : 1));
             QVERIFY2(waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startGame")) == startsBefore + 1; }, 20000),
                      "the game did not start");
             const QByteArray ended("------------>close game!");

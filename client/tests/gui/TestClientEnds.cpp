@@ -99,11 +99,8 @@ private:
     const QRect bodyRect{200, 150, 1348, 600};
     // Where the window manager moves the pair.
     const QRect movedBodyRect{310, 260, 1348, 600};
-    // Points of the title bar, from its corner, and of the body: the first
-    // game row's "开始游戏" on the local games page.
-    const QPoint localTab{943, 37};
+    // The close button, from the title bar's corner.
     const QPoint closeButton{bodyRect.width() - 48 + 17, 37};
-    const QPoint firstRowStartButton{20 + 5 + 270 + 45, 154 + 5 + 100 + 16};
     // The question's panel, centred in the popup, and its 确定.
     const QSize questionPanel{440, 258};
     const QPoint questionOkButton{245 + 45, 215 + 16};
@@ -253,9 +250,9 @@ private slots:
         // The row's start, clicked again where a loaded machine showed the page after the click.
         const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
         for (int attempt = 0; attempt < 5 && !QFile::exists(pidFile); ++attempt) {
-            QVERIFY(click(bodyRect.topLeft() + localTab));
+            QVERIFY(click(bodyRect.topLeft() + ClientPoints::localTab));
             QTest::qWait(400);
-            QVERIFY(click(bodyRect.topLeft() + firstRowStartButton));
+            QVERIFY(click(bodyRect.topLeft() + ClientPoints::firstRowStartButton));
             waitUntil([&] { return QFile::exists(pidFile); }, 5000, lookMs);
         }
         QVERIFY2(waitUntil([&] { return fileBytes(pidFile).trimmed().toLongLong() > 0; }, 20000),

@@ -28,13 +28,11 @@ private:
     const QRect bodyRect{8, 40, 1348, 600};
     // Points of the title bar, from its corner.
     const QPoint activityTab{611, 37};
-    const QPoint localTab{943, 37};
     const QPoint settingsButton{bodyRect.width() - 184 + 9, 36};
     const QPoint closeButton{bodyRect.width() - 48 + 17, 37};
     // Points of the body: an empty spot of the page, and the first game row's
-    // "开始游戏" and delete button on the local games page.
+    // delete button on the local games page.
     const QPoint emptyPageSpot{1000, 260};
-    const QPoint firstRowStartButton{20 + 5 + 270 + 45, 154 + 5 + 100 + 16};
     const QPoint firstRowDeleteButton{20 + 5 + 340 + 9, 154 + 5 + 25 + 9};
     // The question's panel, centred in the popup, and its buttons.
     const QSize questionPanel{440, 258};
@@ -906,8 +904,8 @@ private slots:
         const int asksBefore = server.requests(gameRoute).size();
         auto storeAsked = [&] { return server.requests(gameRoute).size() > asksBefore; };
         for (int attempt = 0; attempt < 5 && !storeAsked(); ++attempt) {
-            QVERIFY(click(bodyRect.topLeft() + localTab));
-            QVERIFY(pause(400) && click(bodyRect.topLeft() + firstRowStartButton));
+            QVERIFY(click(bodyRect.topLeft() + ClientPoints::localTab));
+            QVERIFY(pause(400) && click(bodyRect.topLeft() + ClientPoints::firstRowStartButton));
             waitUntil(storeAsked, 3000, lookMs);
         }
         QVERIFY2(storeAsked(), "the start button did not ask the store for the game");
