@@ -79,8 +79,10 @@ inline bool mountTmpfs(const QString &folder, const QString &size)
 // Inside: the tmpfs over folder gets a new size, its files staying.
 inline bool resizeTmpfs(const QString &folder, const QString &size)
 {
+    // Named with its source: given the folder alone, mount refuses the
+    // remount in a namespace that a normal user made.
     return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,size=") + size,
-                                                       folder})
+                                                       QStringLiteral("tmpfs"), folder})
            == 0;
 }
 

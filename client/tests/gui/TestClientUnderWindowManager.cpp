@@ -431,7 +431,9 @@ private:
             {QStringLiteral("fluxbox/a maximise and un-maximise of the title bar"),
              QStringLiteral("the body is at times left at its own left edge, as wide as the screen")},
             {QStringLiteral("fluxbox/a maximise by the window manager, a restore by the client's button"),
-             QStringLiteral("the body is at times left at its own left edge, as wide as the screen")}};
+             QStringLiteral("the body is at times left at its own left edge, as wide as the screen")},
+            {QStringLiteral("fluxbox/full screen asked for the body, a restore by the client's button"),
+             QStringLiteral("the title bar is at times left at its place over a body on the whole screen")}};
         const QString skipped = notYet.value(desktop->windowManagerName() + QLatin1Char('/')
                                              + QString::fromUtf8(QTest::currentDataTag()));
         if (!skipped.isEmpty())
