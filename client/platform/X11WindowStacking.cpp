@@ -351,17 +351,25 @@ bool X11WindowStacking::windowManagerRuns()
     return !itself.isEmpty() && itself.first() == check.first();
 }
 
-bool X11WindowStacking::managerSupports(Atom atom)
+bool X11WindowStacking::managerSupports(std::initializer_list<Atom> wanted)
 {
-    return atoms[atom] && windowManagerRuns() && readAtoms(root, atoms[Supported], XCB_ATOM_ATOM).contains(atoms[atom]);
+    for (const Atom atom : wanted) {
+        if (!atoms[atom])
+            return false;
+    }
+    if (!windowManagerRuns())
+        return false;
+    const QVector<uint32_t> supported = readAtoms(root, atoms[Supported], XCB_ATOM_ATOM);
+    for (const Atom atom : wanted) {
+        if (!supported.contains(atoms[atom]))
+            return false;
+    }
+    return true;
 }
 
 bool X11WindowStacking::windowManagerMaximises()
 {
-    if (!atoms[MaximizedVert] || !atoms[MaximizedHorz] || !windowManagerRuns())
-        return false;
-    const QVector<uint32_t> supported = readAtoms(root, atoms[Supported], XCB_ATOM_ATOM);
-    return supported.contains(atoms[MaximizedVert]) && supported.contains(atoms[MaximizedHorz]);
+    return managerSupports({MaximizedVert, MaximizedHorz});
 }
 
 bool X11WindowStacking::heldShown(QWindow *window)
@@ -377,7 +385,7 @@ uint32_t X11WindowStacking::heldState(uint32_t window)
 
 QVector<uint32_t> X11WindowStacking::publishedOrder()
 {
-    if (!managerSupports(ClientListStacking))
+    if (!managerSupports({ClientListStacking}))
         return {};
     return readAtoms(root, atoms[ClientListStacking], XCB_ATOM_WINDOW);
 }
@@ -501,7 +509,7 @@ void X11WindowStacking::restoreOrder()
             // The raises asked went unheeded (fluxbox takes one only from the
             // window it focused): the last repair stacks the frames itself.
             restack(upperFrame, lowerFrame, XCB_STACK_MODE_ABOVE);
-        } else if (managed && repairsAsked == kMostRepairs && managerSupports(RestackWindow)) {
+        } else if (managed && repairsAsked == kMostRepairs && managerSupports({RestackWindow})) {
             // The last repair is asked as a pager asks: the lower window
             // directly below the upper one.
             sendToWindowManager(lowerId, atoms[RestackWindow], {kSourcePager, upperId, XCB_STACK_MODE_BELOW, 0, 0});
@@ -559,7 +567,7 @@ void X11WindowStacking::restack(uint32_t window, uint32_t sibling, uint32_t mode
 
 bool X11WindowStacking::moveAsPlayer(QWindow *window, const QPoint &corner)
 {
-    if (!managerSupports(MoveResizeWindow))
+    if (!managerSupports({MoveResizeWindow}))
         return false;
     // The window's own gravity (0), with x and y given.
     const uint32_t flags = (1u << 8) | (1u << 9) | (kSourcePager << 12);
@@ -637,7 +645,7 @@ bool X11WindowStacking::heldMinimised(QWindow *window)
         return false;
     // GNOME's manager changes the workspace in view before it shows that
     // workspace's windows, held iconic until then but not flagged hidden.
-    return !managerSupports(Hidden) || readAtoms(id, atoms[NetWmState], XCB_ATOM_ATOM).contains(atoms[Hidden]);
+    return !managerSupports({Hidden}) || readAtoms(id, atoms[NetWmState], XCB_ATOM_ATOM).contains(atoms[Hidden]);
 }
 
 SharedWindowStates::Reading X11WindowStacking::readShared(uint32_t window)

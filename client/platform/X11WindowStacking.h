@@ -114,8 +114,8 @@ private:
     void showWithdrawnAnew();
     // The shown windows among the root's children, bottom first.
     QVector<uint32_t> serverOrder();
-    // A window manager runs now and announces the atom in _NET_SUPPORTED.
-    bool managerSupports(Atom atom);
+    // A window manager runs now and announces every atom in _NET_SUPPORTED.
+    bool managerSupports(std::initializer_list<Atom> wanted);
     // The window's WM_STATE: withdrawn, normal or iconic (withdrawn where unset).
     uint32_t heldState(uint32_t window);
     // The window manager's stacking list, bottom first; empty unless a

@@ -18,6 +18,7 @@
 #include "tests/LogCapture.h"
 #include "tests/OpenFiles.h"
 #include "tests/PrivateMounts.h"
+#include "tests/StoredGameState.h"
 #include "tests/StoreServer.h"
 
 #include <QDir>
@@ -192,16 +193,6 @@ private:
     QSemaphore held;
     QSemaphore gate;
 };
-
-int storedState(const QString &gameId)
-{
-    LocalDatabase database;
-    if (!database.open())
-        return -2;
-    std::unique_ptr<VRAppInfo> game(database.loadGame(gameId));
-    database.close();
-    return game ? game->downloadStatus : -1;
-}
 
 } // namespace
 

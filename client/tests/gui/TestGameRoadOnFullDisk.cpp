@@ -17,6 +17,7 @@
 #include "gui/popups/PopupWindowDialog.h"
 #include "tests/DownloadTestSupport.h"
 #include "tests/PrivateMounts.h"
+#include "tests/StoredGameState.h"
 #include "tests/gui/StartedClient.h"
 #include "tests/gui/WebTestMain.h"
 
@@ -61,17 +62,6 @@ private:
     QTimer poll;
     QPointer<PopupWindowDialog> answered;
 };
-
-// The state the database holds for the game; -1 when it holds no row.
-int storedState(const QString &gameId)
-{
-    LocalDatabase database;
-    if (!database.open())
-        return -2;
-    std::unique_ptr<VRAppInfo> stored(database.loadGame(gameId));
-    database.close();
-    return stored ? stored->downloadStatus : -1;
-}
 
 QString spaceText(const QString &folder)
 {
