@@ -395,6 +395,10 @@ void OrbelaDialog::unstashBody()
 {
     if (!placement.isStashed())
         return;
+    // Taken out of a minimised state the window manager gave it while empty
+    // before it is filled: Qt shows a minimised window minimised.
+    if (body->windowState() & Qt::WindowMinimized)
+        body->setWindowState(body->windowState() & ~Qt::WindowMinimized);
     placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
     body->setMinimumWidth(narrowestWidth);
     // Emptied, the body was taken off the screen: it is shown anew.
@@ -585,6 +589,11 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
         if (!desktopPlatform().minimiseHolds(window->windowHandle()))
             return;
         if (which == WindowPair::Body) {
+            // Emptied already by the title bar's minimise, read first: Qt maps
+            // a window it takes out of the minimised state, so the body keeps
+            // that state until it comes back.
+            if (placement.isStashed())
+                return;
             // The body goes the client's way: emptied, while the title bar
             // carries the minimised state.
             body->setWindowState(now & ~Qt::WindowMinimized);

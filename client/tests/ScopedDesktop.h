@@ -630,6 +630,7 @@ public:
         return windowManager.waitForFinished(10000);
     }
     QString windowManagerName() const { return name; }
+    qint64 windowManagerProcess() const { return windowManager.processId(); }
     QString lowerKey() const { return kind.lowerKey; }
     QString moveModifier() const { return kind.moveModifier; }
     QString keyboardMoveKey() const { return kind.keyboardMoveKey; }

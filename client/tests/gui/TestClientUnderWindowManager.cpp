@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 // The real client on a player's desktop: a window manager (the one
 // ORBELA_WINDOW_MANAGER names, openbox when unset: openbox, xfwm4, xfwm4-panel
 // (with xfce4-panel's task list and tray in place of trayer), mutter,
@@ -453,6 +455,12 @@ private:
                 anotherProgram.reset();
             }
         });
+        // A program a row held goes on, however the row ended.
+        QVector<qint64> held;
+        const auto releaseHeld = qScopeGuard([&held] {
+            for (qint64 program : held)
+                ::kill(pid_t(program), SIGCONT);
+        });
         QString problem;
         QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(QStringLiteral("before the row: ") + problem));
         // Each row's pointer starts off the pair, not where the last row left
@@ -487,6 +495,17 @@ private:
                 QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + anotherProgramProblem(above)));
             } else if (w.first() == QLatin1String("wait")) {
                 done = pause(number(1));
+            } else if (w.first() == QLatin1String("hold") || w.first() == QLatin1String("release")) {
+                // A program busy elsewhere (the client, or the window manager
+                // on a loaded machine) reads what came meanwhile later, all at
+                // once, in the order it came.
+                const qint64 program = w.last() == QLatin1String("client") ? client->processId()
+                                                                           : desktop->windowManagerProcess();
+                done = ::kill(pid_t(program), w.first() == QLatin1String("hold") ? SIGSTOP : SIGCONT) == 0;
+                if (w.first() == QLatin1String("hold"))
+                    held << program;
+                else
+                    held.removeAll(program);
             } else if (step == QLatin1String("click minimise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 128 + 17, 37));
             } else if (w.first() == QLatin1String("state")) {
@@ -560,9 +579,16 @@ private:
                 done = waitUntil([&] { return onItsWorkspace().isEmpty(); }, 10000, lookMs);
                 QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + onItsWorkspace()));
             } else if (step.startsWith(QLatin1String("expect minimised"))) {
+                // "where allowed": a window manager may keep the body from
+                // minimising by itself (it leaves that to the title bar).
+                const bool bodyMayStay = step.endsWith(QLatin1String(" where allowed"));
                 done = waitUntil(
                     [&] {
-                        return !desktop::inSight(titleBar) && !desktop::inSight(body) && !popupShown();
+                        return !desktop::inSight(titleBar) && !popupShown()
+                               && (!desktop::inSight(body)
+                                   || (bodyMayStay
+                                       && !desktop::windowAtoms(body, "_NET_WM_ALLOWED_ACTIONS")
+                                               .contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE"))));
                     },
                     10000, lookMs);
                 QVERIFY2(done, qPrintable(QStringLiteral("%1: still shown: title bar %2, body %3, popup %4")
@@ -774,6 +800,10 @@ private slots:
                  "minimise title; expect minimised; restore; expect 8 40 1348 600");
         stepsRow("a minimise of the body and the restore",
                  "minimise body; expect minimised; restore; expect 8 40 1348 600");
+        stepsRow("both windows minimised while the client is busy and the window manager slow, and the restore",
+                 "hold the client; minimise title; minimise body; expect minimised where allowed; hold the window manager; "
+                 "release the client; wait 1000; release the window manager; wait 1000; expect minimised; restore; "
+                 "expect 8 40 1348 600");
         stepsRow("a minimise with an open question and the restore",
                  "click close button; expect popup; minimise title; expect minimised; restore; expect 8 40 1348 600; "
                  "expect popup; key Escape; expect no popup; expect 8 40 1348 600");
