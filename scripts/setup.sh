@@ -139,6 +139,7 @@ set_up_windows() {
     return 1
   fi
   rm -f "$log"
+  windows_own_template || { why="copying the Wine template $ORBELA_WINE_TEMPLATE into $ORBELA_CACHE failed"; return 1; }
 }
 
 windows_road_env "$arch"

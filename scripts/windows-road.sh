@@ -11,6 +11,7 @@
 #                              and puts the wine shims first on PATH; the template
 #                              may lie in the machine's cache, which only root writes
 #   windows_copy_template TEMPLATE DEST   a prefix made from a template, also another user's
+#   windows_own_template       this user's own copy of another user's template, made once
 #   windows_road_of_tree DIR   the ARCH a configured mingw tree was built for
 #   windows_setup_read FILE    sets windows_state, windows_arch, windows_why from setup's record
 #   windows_status_read FILE   the same, and then, beside it, build.sh's record of the Windows
@@ -135,6 +136,22 @@ windows_copy_template() {
   if [ "$maker" != "$me" ] && [ -d "$dest/drive_c/users/$maker" ] && [ ! -e "$dest/drive_c/users/$me" ]; then
     cp -a "$dest/drive_c/users/$maker" "$dest/drive_c/users/$me" || return 1
   fi
+}
+
+# windows_own_template: where the road's template is another user's (root's,
+# in the machine's cache), this user's cache gets a copy of it, made once, and
+# the road takes it: each test's prefix is then hard links to this user's own
+# files, not a whole copy of the system folders.
+windows_own_template() {
+  local own=$ORBELA_CACHE/${ORBELA_WINE_TEMPLATE##*/}
+  [ "$ORBELA_WINE_TEMPLATE" != "$own" ] || return 0
+  [ "$(stat -c %u "$ORBELA_WINE_TEMPLATE")" != "$(id -u)" ] || return 0
+  mkdir -p "$ORBELA_CACHE" && rm -rf "$own.tmp" || return 1
+  if ! windows_copy_template "$ORBELA_WINE_TEMPLATE" "$own.tmp" || ! mv -T "$own.tmp" "$own"; then
+    rm -rf "$own.tmp"
+    return 1
+  fi
+  export ORBELA_WINE_TEMPLATE=$own
 }
 
 # windows_link_or_copy DIR DEST: DEST (which must not exist) made of hard links

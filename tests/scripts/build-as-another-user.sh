@@ -4,7 +4,8 @@
 # scripts/build.sh with one small target; the target must be built. Where the
 # calling tree has the Windows side, that user then runs one wizard test (the
 # installer's whole install) from the clone under Wine, in a prefix made from
-# root's template, with the calling tree's Windows programs and store stand-in.
+# the copy of root's template that the user's setup made, with the calling
+# tree's Windows programs and store stand-in.
 #   build-as-another-user.sh SOURCE [BUILD]
 # SOURCE is a git repository (its HEAD is cloned), BUILD the calling native
 # tree. Run as root, the user is "nobody" with a home folder of its own (where
@@ -92,7 +93,13 @@ if [ "$status" != 0 ]; then
   fail "the installer's wizard test as $user ended with $status"
 fi
 grep -q '^PASS: FullInstall.sh$' "$work/wizard-output" || fail "the installer's wizard test as $user did not pass"
-# Its prefix came from root's template: the user made none of their own.
-own=$(find "$work/home" -maxdepth 3 -name 'wine-*' -print -quit)
-[ -z "$own" ] || fail "$user made a Wine template of their own (${own#"$work/"}) instead of using root's"
-echo "build-as-another-user: $user passed the installer's wizard test on the $arch road, from root's template"
+# Its prefix came from root's template: the user's setup copied it once into
+# the user's cache (each test's prefix links to that copy) and made none anew.
+own=$(find "$work/home" -maxdepth 3 -name 'wine-*' -print)
+[ "$(wc -l <<<"$own")" = 1 ] && [ -n "$own" ] || fail "$user has no one Wine template of their own: '${own//$'\n'/ }'"
+[ -d "$shared/${own##*/}" ] || fail "$user's template ${own##*/} is not one of root's in $shared"
+cmp -s "$own/system.reg" "$shared/${own##*/}/system.reg" ||
+  fail "$user's template ${own##*/} is not a copy of root's: its registry differs"
+[ "$(stat -c %U "$own/drive_c/windows/system32/kernel32.dll")" = "$user" ] ||
+  fail "the system files of $user's template are not $user's own"
+echo "build-as-another-user: $user passed the installer's wizard test on the $arch road, from a copy of root's template"
