@@ -629,6 +629,9 @@ public:
         windowManager.terminate();
         return windowManager.waitForFinished(10000);
     }
+    // Ends the X server under the window manager and the clients; the
+    // desktop is gone then, and only its destruction is left.
+    bool endXServer() { return server.end(); }
     QString windowManagerName() const { return name; }
     qint64 windowManagerProcess() const { return windowManager.processId(); }
     QString lowerKey() const { return kind.lowerKey; }

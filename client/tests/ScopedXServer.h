@@ -42,6 +42,13 @@ public:
     ScopedXServer &operator=(const ScopedXServer &) = delete;
 
     bool isRunning() const { return !display.isEmpty(); }
+    // Ends the server under its clients, as a machine's shutdown or a crash
+    // of it does; true once it is gone.
+    bool end()
+    {
+        server.terminate();
+        return server.waitForFinished(10000);
+    }
 
 private:
     QByteArray earlierDisplay;

@@ -151,7 +151,8 @@ private:
     }
 
     // Ends the client the row's way: "exit" (its windows brought back by the
-    // window manager, then close and 确定), or a signal to it or its group.
+    // window manager, then close and 确定), a signal to it or its group, or
+    // the end of its X server.
     bool endClient(QProcess &client, const QString &end)
     {
         const pid_t pid = pid_t(client.processId());
@@ -181,6 +182,8 @@ private:
             }
             return clickQuestionOk(question);
         }
+        if (end == QLatin1String("X server"))
+            return desktop->endXServer();
         const int signalNumber = end.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
                                  : end.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
                                                                             : SIGTERM;
@@ -208,6 +211,16 @@ private slots:
 
     void cleanupTestCase() { desktop.reset(); }
 
+    // A row that ended the X server leaves the next row a desktop of its own.
+    void cleanup()
+    {
+        if (desktop && QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("the X server"))) {
+            desktop.reset();
+            desktop.reset(new ScopedDesktop(screen, QStringLiteral("openbox"), false));
+            QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+        }
+    }
+
     // A game that appends a line to a file every 100 ms and writes to its
     // output, started from its row: 2 s after the client's end it still runs
     // and its file still grows.
@@ -219,6 +232,7 @@ private slots:
         QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
         QTest::newRow("SIGKILL") << QStringLiteral("SIGKILL");
         QTest::newRow("SIGTERM to the client's process group") << QStringLiteral("SIGTERM to the group");
+        QTest::newRow("the X server's end") << QStringLiteral("X server");
     }
 
     void startedGameOutlivesTheClient()
@@ -292,12 +306,14 @@ private slots:
         QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
         QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
         QTest::newRow("SIGKILL") << QStringLiteral("SIGKILL");
+        QTest::newRow("the X server's end") << QStringLiteral("X server");
     }
 
     void placeKeptWhenEndedFromOutside()
     {
         QFETCH(QString, end);
-        const bool orderly = end != QLatin1String("SIGKILL");
+        // Killed, or left without its display, the client saves nothing on its way out.
+        const bool orderly = end != QLatin1String("SIGKILL") && end != QLatin1String("X server");
         ClientDirectory dir;
         QVERIFY(dir.isReady());
         const QString zips = dir.clientPath() + QStringLiteral("/zips/");
@@ -330,9 +346,9 @@ private slots:
                                  QStringLiteral("0,%1,%2,-1,-1").arg(movedBodyRect.x()).arg(movedBodyRect.y())}));
         QVERIFY2(waitUntil([&] { return pairAt(movedBodyRect); }, 20000, lookMs), qPrintable(pairDescribed()));
         if (!orderly) {
-            // A kill saves nothing on the way out: the place must be on disk once the pair settled.
+            // Nothing is saved on the way out: the place must be on disk once the pair settled.
             const bool saved = waitUntil([&] { return storedWindowRect(dir) == movedBodyRect; }, 10000);
-            qInfo("before the kill: Settings.ini holds %s", qPrintable(describe(storedWindowRect(dir))));
+            qInfo("before the end: Settings.ini holds %s", qPrintable(describe(storedWindowRect(dir))));
             QVERIFY2(saved, "the settled pair's place was not saved");
         }
         const int closeReportsBefore = server.hitsWithStatus(QStringLiteral("closeOrbela"));
