@@ -190,6 +190,20 @@ private:
         return ::kill(end.endsWith(QLatin1String("group")) ? -pid : pid, signalNumber) == 0;
     }
 
+    // Empty when this machine gives a network namespace; else unshare's answer.
+    static QString networkNamespaceRefusal()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("--map-root-user"),
+                                                QStringLiteral("true")});
+        if (!probe.waitForStarted())
+            return QStringLiteral("unshare cannot be started here: %1").arg(probe.errorString());
+        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return QStringLiteral("no network namespace here (unshare --net --map-root-user: %1)")
+                .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed());
+        return QString();
+    }
+
     bool clickQuestionOk(quint32 question) const
     {
         QTest::qWait(300);
@@ -424,7 +438,14 @@ private slots:
         xsmEnvironment.remove(QStringLiteral("SESSION_MANAGER"));
         xsm.setProcessEnvironment(xsmEnvironment);
         xsm.setProcessChannelMode(QProcess::MergedChannels);
-        xsm.start(QStringLiteral("xsm"), {QStringLiteral("-verbose")});
+        // xsm listens for its clients on TCP too, on every address: in a
+        // network namespace of its own that listener is out of reach. Its
+        // clients come through its Unix socket, the X server's as well.
+        const QString refusal = networkNamespaceRefusal();
+        if (!refusal.isEmpty())
+            QSKIP(qPrintable(refusal));
+        xsm.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("--map-root-user"),
+                                              QStringLiteral("xsm"), QStringLiteral("-verbose")});
         QVERIFY2(waitUntil([&] { return fileBytes(address).endsWith('\n'); }, 20000), "xsm started no session");
         const QByteArray sessionManager = fileBytes(address).trimmed();
         QVERIFY(!sessionManager.isEmpty());
@@ -470,9 +491,6 @@ private slots:
             quint32 dialog = 0;
             const bool dialogShown = waitUntil(
                 [&] { return (dialog = desktop::managedWindow(QStringLiteral("Shutdown"))) != 0; }, 10000, lookMs);
-            if (!dialogShown)
-                desktop::runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                            QStringLiteral("/tmp/h56-xsm.png")});
             QVERIFY2(dialogShown, qPrintable(QStringLiteral("xsm's shutdown dialog did not open; xsm's window at ")
                                              + describe(desktop::windowView(main).rect)));
             QTest::qWait(500);
