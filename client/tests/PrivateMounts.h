@@ -4,6 +4,8 @@
 // where the row mounts a tmpfs of a few MiB over a folder: the stand-in, the
 // client and the checks all see it, and nothing outlives the row.
 
+#include "NamespaceProbe.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,16 +34,10 @@ inline bool inside()
 inline QString refusal()
 {
     QTemporaryDir folder;
-    QProcess probe;
-    probe.start(QStringLiteral("unshare"),
-                {QStringLiteral("--mount"), QStringLiteral("--map-root-user"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\""), QStringLiteral("sh"), folder.path()});
-    if (!probe.waitForStarted())
-        return QStringLiteral("unshare cannot be started here: %1").arg(probe.errorString());
-    if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        return QStringLiteral("no mount namespace with a tmpfs here (unshare --mount --map-root-user: %1)")
-            .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed());
-    return QString();
+    return unshareRefusal({QStringLiteral("--mount"), QStringLiteral("--map-root-user"), QStringLiteral("sh"),
+                           QStringLiteral("-c"), QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$1\""),
+                           QStringLiteral("sh"), folder.path()},
+                          QStringLiteral("mount namespace with a tmpfs"));
 }
 
 // Runs the current test function's current row again inside a namespace of

@@ -10,6 +10,7 @@
 
 #include "core/game/VRAppInfo.h"
 #include "tests/DownloadTestSupport.h"
+#include "tests/NamespaceProbe.h"
 #include "tests/ProcessGone.h"
 #include "tests/RealClient.h"
 #include "tests/ScopedDesktop.h"
@@ -188,20 +189,6 @@ private:
                                  : end.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
                                                                             : SIGTERM;
         return ::kill(end.endsWith(QLatin1String("group")) ? -pid : pid, signalNumber) == 0;
-    }
-
-    // Empty when this machine gives a network namespace; else unshare's answer.
-    static QString networkNamespaceRefusal()
-    {
-        QProcess probe;
-        probe.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("--map-root-user"),
-                                                QStringLiteral("true")});
-        if (!probe.waitForStarted())
-            return QStringLiteral("unshare cannot be started here: %1").arg(probe.errorString());
-        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-            return QStringLiteral("no network namespace here (unshare --net --map-root-user: %1)")
-                .arg(QString::fromLocal8Bit(probe.readAllStandardError()).trimmed());
-        return QString();
     }
 
     bool clickQuestionOk(quint32 question) const
@@ -441,7 +428,9 @@ private slots:
         // xsm listens for its clients on TCP too, on every address: in a
         // network namespace of its own that listener is out of reach. Its
         // clients come through its Unix socket, the X server's as well.
-        const QString refusal = networkNamespaceRefusal();
+        const QString refusal =
+            unshareRefusal({QStringLiteral("--net"), QStringLiteral("--map-root-user"), QStringLiteral("true")},
+                           QStringLiteral("network namespace"));
         if (!refusal.isEmpty())
             QSKIP(qPrintable(refusal));
         xsm.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("--map-root-user"),
