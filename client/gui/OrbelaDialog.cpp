@@ -178,6 +178,8 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
 
 OrbelaDialog::~OrbelaDialog()
 {
+    // The judge reads this window's state.
+    desktopPlatform().judgePairRequests({});
     delete ui;
     ui = nullptr;
     // Destroying the body moves the activation to the title bar, whose
@@ -495,6 +497,15 @@ void OrbelaDialog::showEvent(QShowEvent *event)
         return;
     // The title bar stays directly above the body from its first show on.
     desktopPlatform().keepBelow(body->windowHandle(), windowHandle());
+    desktopPlatform().judgePairRequests([this](QWindow *askedFor, PlatformDesktop::PairRequest request, bool otherShown) {
+        const WindowPair::Window which =
+            askedFor == watchedWindows[WindowPair::Body] ? WindowPair::Body : WindowPair::TitleBar;
+        return WindowPairRules::relaysToOther(which,
+                                              request == PlatformDesktop::PairRequest::Minimise
+                                                  ? WindowPairRules::MinimiseAsked
+                                                  : WindowPairRules::MaximiseAsked,
+                                              otherShown);
+    });
     // Every geometry notice reaches the native windows, also the answers to
     // the client's own placements, which the widgets never see.
     watchedWindows[WindowPair::TitleBar] = windowHandle();
@@ -552,22 +563,21 @@ void OrbelaDialog::geometryNoticed(WindowPair::Window which)
         return;
     }
     // Moved or resized by the window manager: the other window follows.
-    // A window the window manager holds maximised is where it wants it: a
-    // maximised body takes the title bar along, a maximised title bar
-    // follows the body.
-    if (window->windowState() & Qt::WindowMaximized) {
-        if (which == WindowPair::Body)
-            placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(now));
-        return;
-    }
-    if (placement.isMaximized()) {
-        // A maximised pair stays on its area, as a drag leaves it.
+    switch (WindowPairRules::moved(which, window->windowState() & Qt::WindowMaximized, pairState())) {
+    case WindowPairRules::Stay:
+        break;
+    case WindowPairRules::TitleBarOverBody:
+        placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(now));
+        break;
+    case WindowPairRules::BackToMaximizedArea:
         placeWindows(maximizedScreenArea(placement.normalRect()));
-        return;
+        break;
+    case WindowPairRules::OtherFollows:
+        // The title bar keeps its height and gives the body its corner and width.
+        placeWindows(which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now,
+                     Placement::Following);
+        break;
     }
-    // The title bar keeps its height and gives the body its corner and width.
-    placeWindows(which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now,
-                 Placement::Following);
 }
 
 void OrbelaDialog::pairSettled()
@@ -581,69 +591,47 @@ void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates befor
     if (!body || exiting)
         return;
     QWidget *window = pairWindow(which);
-    const Qt::WindowStates now = window->windowState();
-    const bool minimised = now & Qt::WindowMinimized;
-    if (minimised && !(before & Qt::WindowMinimized)) {
-        // Out of view on another workspace, the other window is taken there
-        // too, not to the task bar; a hide already undone is no minimise.
-        if (!desktopPlatform().minimiseHolds(window->windowHandle()))
-            return;
-        if (which == WindowPair::Body) {
-            // Emptied already by the title bar's minimise, read first: Qt maps
-            // a window it takes out of the minimised state, so the body keeps
-            // that state until it comes back.
-            if (placement.isStashed())
-                return;
-            // The body goes the client's way: emptied, while the title bar
-            // carries the minimised state.
-            body->setWindowState(now & ~Qt::WindowMinimized);
-            on_minBtn_clicked();
-        } else {
-            stashBody();
-            minimiseOpenQuestion();
-        }
-        return;
-    }
-    if (minimised)
-        return;
-    if (before & Qt::WindowMinimized) {
-        // Back from the task bar or the window menu.
-        if (which == WindowPair::TitleBar) {
-            unstashBody();
-            focusOpenQuestion();
-        }
-        return;
-    }
-    // Full screen would lay the title bar over the whole page, or the body
-    // over the title bar; a title bar the window manager maximised itself is
-    // made full height or centred. The pair takes either as its maximise: the
-    // body carries that state, and the window, taken out of its own, is put
-    // back in the pair.
-    Qt::WindowStates foreign = Qt::WindowFullScreen;
-    if (which == WindowPair::TitleBar)
-        foreign |= Qt::WindowMaximized;
-    if (now & foreign) {
-        window->setWindowState(now & ~foreign);
-        if (!placement.isMaximized())
-            toggleMaximized(true);
-        return;
-    }
-    const bool maximisedNow = now & Qt::WindowMaximized;
-    if (maximisedNow != bool(before & Qt::WindowMaximized) && maximisedNow != placement.isMaximized())
+    WindowPairRules::StateChange change;
+    change.window = which;
+    change.before = before;
+    change.now = window->windowState();
+    // Asked of the window system only for a new minimise.
+    if (change.now & ~before & Qt::WindowMinimized)
+        change.minimiseHolds = desktopPlatform().minimiseHolds(window->windowHandle());
+    const WindowPairRules::Steps steps =
+        WindowPairRules::stateChanged(change, pairState(), desktopPlatform().sizesMaximizedWindows());
+    if (steps & WindowPairRules::LeaveMinimised)
+        window->setWindowState(change.now & ~Qt::WindowMinimized);
+    if (steps & WindowPairRules::LeaveForeignStates)
+        window->setWindowState(change.now & ~WindowPairRules::foreignStates(which));
+    if (steps & WindowPairRules::MinimisePair)
+        on_minBtn_clicked();
+    if (steps & WindowPairRules::StashBody)
+        stashBody();
+    if (steps & WindowPairRules::MinimiseQuestion)
+        minimiseOpenQuestion();
+    if (steps & WindowPairRules::UnstashBody)
+        unstashBody();
+    if (steps & WindowPairRules::FocusQuestion)
+        focusOpenQuestion();
+    if (steps & WindowPairRules::ToggleMaximized)
         toggleMaximized(true);
-    // The body carries the pair's maximised state. A window manager may drop
-    // it for a moment and give it back (GNOME's, leaving full screen): the
-    // state the body is left in a while later is the pair's.
-    if (which == WindowPair::Body && !bodyStateCheckPending && desktopPlatform().sizesMaximizedWindows()) {
+    if ((steps & WindowPairRules::RecheckBodyState) && !bodyStateCheckPending) {
         bodyStateCheckPending = true;
         QTimer::singleShot(kBodyStateSettleMs, this, [this]() {
             bodyStateCheckPending = false;
-            if (exiting || placement.isStashed() || (body->windowState() & Qt::WindowMinimized))
-                return;
-            if (bool(body->windowState() & Qt::WindowMaximized) != placement.isMaximized())
+            if (!exiting && WindowPairRules::bodyStateSettled(body->windowState(), pairState()))
                 toggleMaximized(true);
         });
     }
+}
+
+WindowPairRules::PairState OrbelaDialog::pairState() const
+{
+    WindowPairRules::PairState state;
+    state.maximized = placement.isMaximized();
+    state.stashed = placement.isStashed();
+    return state;
 }
 
 void OrbelaDialog::markBodyMaximized()

@@ -7,6 +7,7 @@
 #include "core/OnlineSession.h"
 #include "core/TitleBarLayout.h"
 #include "core/WindowPair.h"
+#include "core/WindowPairRules.h"
 #include "core/WindowPlacement.h"
 
 #include <QDialog>
@@ -224,6 +225,8 @@ private:
     // The window manager minimised, maximised or restored one window: the
     // client does the same to both.
     void stateNoticed(WindowPair::Window which, Qt::WindowStates before);
+    // The pair's maximised and stashed state, as the rules read it.
+    WindowPairRules::PairState pairState() const;
     // Takes back a maximised state the window manager holds, before the
     // client places the windows itself.
     void leaveWindowManagerMaximized();

@@ -591,25 +591,39 @@ void X11WindowStacking::sendToWindowManager(uint32_t window, uint32_t type, cons
                    reinterpret_cast<const char *>(&message));
 }
 
+QWindow *X11WindowStacking::pairWindowOf(uint32_t window) const
+{
+    if (!lower || !upper)
+        return nullptr;
+    if (window == uint32_t(lower->winId()))
+        return lower;
+    return window == uint32_t(upper->winId()) ? upper.data() : nullptr;
+}
+
 void X11WindowStacking::relayMinimise(const void *clientMessage)
 {
     const auto *message = static_cast<const xcb_client_message_event_t *>(clientMessage);
-    if (!lower || !upper || !atoms[WmChangeState] || message->type != atoms[WmChangeState]
-        || message->format != 32 || message->window != uint32_t(lower->winId())
+    if (!requestJudge || !atoms[WmChangeState] || message->type != atoms[WmChangeState] || message->format != 32
         || message->data.data32[0] != kIconicState)
         return;
-    const uint32_t upperId = uint32_t(upper->winId());
-    if (heldState(upperId) != kNormalState)
+    QWindow *askedFor = pairWindowOf(message->window);
+    if (!askedFor)
         return;
-    sendToWindowManager(upperId, atoms[WmChangeState], {kIconicState, 0, 0, 0, 0});
+    QWindow *other = askedFor == lower ? upper.data() : lower.data();
+    const uint32_t otherId = uint32_t(other->winId());
+    if (!requestJudge(askedFor, PlatformDesktop::PairRequest::Minimise, heldState(otherId) == kNormalState))
+        return;
+    sendToWindowManager(otherId, atoms[WmChangeState], {kIconicState, 0, 0, 0, 0});
     xcb_flush(connection);
 }
 
 void X11WindowStacking::relayMaximise(const void *clientMessage)
 {
     const auto *message = static_cast<const xcb_client_message_event_t *>(clientMessage);
-    if (!lower || !upper || message->type != atoms[NetWmState] || message->format != 32
-        || message->window != uint32_t(upper->winId()))
+    if (!requestJudge || message->type != atoms[NetWmState] || message->format != 32)
+        return;
+    QWindow *askedFor = pairWindowOf(message->window);
+    if (!askedFor)
         return;
     const uint32_t first = message->data.data32[1];
     const uint32_t second = message->data.data32[2];
@@ -618,7 +632,11 @@ void X11WindowStacking::relayMaximise(const void *clientMessage)
     };
     if (!maximise(first) && !maximise(second))
         return;
-    sendToWindowManager(uint32_t(lower->winId()), atoms[NetWmState],
+    QWindow *other = askedFor == lower ? upper.data() : lower.data();
+    // Whether the other is shown matters not for a maximise: it is not read.
+    if (!requestJudge(askedFor, PlatformDesktop::PairRequest::Maximise, true))
+        return;
+    sendToWindowManager(uint32_t(other->winId()), atoms[NetWmState],
                         {message->data.data32[0], maximise(first) ? first : 0, maximise(second) ? second : 0,
                          message->data.data32[3], 0});
     xcb_flush(connection);

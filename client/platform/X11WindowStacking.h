@@ -10,8 +10,8 @@
 // carried out once the manager has had time for it.
 // Without a window manager it restacks the lower window itself and keeps the
 // upper window's own windows (its questions, its menus) above it.
-// A minimise asked for the lower window minimises the upper; a maximise
-// asked for the upper maximises the lower. The workspace and the sticky,
+// A minimise or a maximise asked of the window manager for either window is
+// sent for the other too where the pair's judge says so. The workspace and the sticky,
 // above and below states the window manager gives either window are asked for
 // the other (SharedWindowStates). It also keeps a window out of the task bar,
 // the pager and the switcher.
@@ -20,6 +20,7 @@
 
 #ifndef Q_OS_WIN
 
+#include "platform/PlatformDesktop.h"
 #include "platform/SharedWindowStates.h"
 
 #include <QAbstractNativeEventFilter>
@@ -47,6 +48,9 @@ public:
     // From now on lower stays directly below upper.
     void keep(QWindow *lower, QWindow *upper);
     bool keeps(const QWindow *lower, const QWindow *upper) const { return lower == this->lower && upper == this->upper; }
+    // From now on a minimise or maximise asked for one window of the pair
+    // goes to the other where judge says so.
+    void judgeRequests(const PlatformDesktop::PairRequestJudge &judge) { requestJudge = judge; }
     // Puts the pair in order now.
     void restoreOrder();
     // From now on the window has no entry of its own in the task bar, the
@@ -131,14 +135,13 @@ private:
     void restack(uint32_t window, uint32_t sibling, uint32_t mode);
     void focusQuestion();
     void checkSkipStates();
-    // A minimise asked for the lower window minimises the upper one, which
-    // takes the lower along, also where the window manager refuses to
-    // minimise a window without a task-bar entry.
+    // A minimise asked for one window of the pair is asked for the other
+    // where the judge says so.
     void relayMinimise(const void *clientMessage);
-    // A maximise or its undoing asked for the upper window goes to the lower
-    // one, which carries the pair's maximised state (the upper one, made
-    // full height or centred by some window managers, is taken out of it).
+    // So is a maximise or its undoing (the same maximised states asked).
     void relayMaximise(const void *clientMessage);
+    // The pair's window a message names, or null.
+    QWindow *pairWindowOf(uint32_t window) const;
     // The window manager changed the workspace or a shared state of the pair's
     // window noticedLast (or of both): the other is asked for the same.
     void shareStates(SharedWindowStates::Window noticedLast);
@@ -153,6 +156,7 @@ private:
     QPointer<QWindow> lower;
     QPointer<QWindow> upper;
     QPointer<QWindow> outOfTaskBar;
+    PlatformDesktop::PairRequestJudge requestJudge;
     SharedWindowStates sharedStates;
     // The skip states were asked of the window manager while the window was shown.
     bool skipAsked = false;
