@@ -1,6 +1,7 @@
 #include "gui/PairedWindows.h"
 
 #include "gui/ScreenArea.h"
+#include "platform/PairTimings.h"
 #include "platform/PlatformDesktop.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ PairedWindows::PairedWindows(QWidget *titleBar, QWidget *body, const WindowPlace
 {
     settleTimer = new QTimer(this);
     settleTimer->setSingleShot(true);
-    settleTimer->setInterval(kPairSettledMs);
+    settleTimer->setInterval(PairTimings::kPairSettledMs);
     connect(settleTimer, &QTimer::timeout, this, [this]() {
         if (!ending)
             emit settled();
@@ -180,7 +181,7 @@ void PairedWindows::minimise()
     minimiseOpenQuestion();
     // A window manager that minimises no window (a tiling one) leaves the
     // title bar shown: the pair comes back whole, its question too.
-    QTimer::singleShot(kMinimiseAnswerMs, this, [this]() {
+    QTimer::singleShot(PairTimings::kMinimiseAnswerMs, this, [this]() {
         if (!ending && placement.isStashed() && titleBar->isVisible()
             && desktopPlatform().minimiseRefused(titleBar->windowHandle()))
             show();
@@ -394,7 +395,7 @@ void PairedWindows::stateNoticed(WindowPair::Window which, QEvent *event)
         toggleMaximized(true);
     if ((steps & WindowPairRules::RecheckBodyState) && !bodyStateCheckPending) {
         bodyStateCheckPending = true;
-        QTimer::singleShot(kBodyStateSettleMs, this, [this]() {
+        QTimer::singleShot(PairTimings::kBodyStateSettleMs, this, [this]() {
             bodyStateCheckPending = false;
             if (!ending && WindowPairRules::bodyStateSettled(body->windowState(), pairState()))
                 toggleMaximized(true);

@@ -117,13 +117,6 @@ private:
     WindowPair pair;
     int narrowestWidth = 0;
     bool ending = false;
-    // The body's maximised state is judged again once the window manager is
-    // through with it.
-    static const int kBodyStateSettleMs = 300;
-    // A window manager carries out a minimise within this long, or refuses it.
-    static const int kMinimiseAnswerMs = 2000;
-    // How long the pair stays still before it has settled.
-    static const int kPairSettledMs = 500;
     QPointer<QWindow> watchedWindows[2];
     bool noticePending[2] = {false, false};
     bool bodyStateCheckPending = false;

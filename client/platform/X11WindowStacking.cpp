@@ -1,5 +1,6 @@
 #include "platform/X11WindowStacking.h"
 
+#include "platform/PairTimings.h"
 #include "platform/StackingRepair.h"
 
 #ifndef Q_OS_WIN
@@ -21,9 +22,6 @@ const int kMostRepairs = 4;
 // Times a change of the active window starts the repairs afresh before the
 // pair lies together again.
 const int kMostActivationRestarts = 2;
-// A window manager that ignores a request sends no notice: the order is read
-// again after this long all the same.
-const int kRepairCheckMs = 300;
 // Frames nest no deeper than this under the root.
 const int kMostFrameDepth = 8;
 // _NET_WM_STATE's "remove" and "add", and the source of a normal program.
@@ -99,13 +97,13 @@ X11WindowStacking::X11WindowStacking(xcb_connection_t *connection, uint32_t root
     QObject::connect(notifier, &QSocketNotifier::activated, this, &X11WindowStacking::readEvents);
     restackUnderway = new QTimer(this);
     restackUnderway->setSingleShot(true);
-    restackUnderway->setInterval(kRepairCheckMs);
+    restackUnderway->setInterval(PairTimings::kRestackInStepsMs);
     QObject::connect(restackUnderway, &QTimer::timeout, this, &X11WindowStacking::scheduleCheck);
     // The keyboard given to the pair while a question is open goes to the
     // question once the window manager is through with the pair.
     questionFocus = new QTimer(this);
     questionFocus->setSingleShot(true);
-    questionFocus->setInterval(kRepairCheckMs);
+    questionFocus->setInterval(PairTimings::kQuestionFocusMs);
     QObject::connect(questionFocus, &QTimer::timeout, this, &X11WindowStacking::focusQuestion);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -536,7 +534,7 @@ void X11WindowStacking::restoreOrder()
             }
         }
         // A repair the window manager ignored sends no notice.
-        QTimer::singleShot(kRepairCheckMs, this, &X11WindowStacking::scheduleCheck);
+        QTimer::singleShot(PairTimings::kIgnoredRepairMs, this, &X11WindowStacking::scheduleCheck);
     }
     if (bare)
         raiseUpperOwnWindows(order, upperId);
