@@ -1,5 +1,7 @@
 #include "core/WindowPlacement.h"
 
+#include "platform/PairTimings.h"
+
 WindowPlacement::WindowPlacement(const QRect &normal, bool maximized)
     : normal(normal)
     , shown(normal)
@@ -23,7 +25,7 @@ QRect WindowPlacement::unstash(const QRect &available)
 
 void WindowPlacement::settle(qint64 nowMs)
 {
-    if (!followed.isNull() && nowMs - followedSince >= kSettleMs) {
+    if (!followed.isNull() && nowMs - followedSince >= PairTimings::kBodyPlaceSettleMs) {
         normal = followed;
         followed = QRect();
     }

@@ -39,8 +39,6 @@ public:
     QRect lastShownRect(const QRect &bodyNow) const;
 
 private:
-    // How long the body stays at a rectangle before it is its own.
-    static const qint64 kSettleMs = 400;
     void settle(qint64 nowMs);
     QRect toggle(const QRect &available);
 

@@ -2,12 +2,12 @@
 #include "ui_BackgroundDialog.h"
 
 #include "gui/OrbelaDialog.h"
+#include "gui/PairedWindows.h"
 #include "platform/PlatformDesktop.h"
 
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
-#include <QWindowStateChangeEvent>
 
 namespace {
 // Pages are hidden in this order before one is shown.
@@ -62,28 +62,25 @@ void BackgroundDialog::resizeEvent(QResizeEvent *event)
 
 void BackgroundDialog::showEvent(QShowEvent *event)
 {
-    // Before the window is mapped, so that no task bar shows it even once,
-    // and a window manager reads its type then.
-    desktopPlatform().keepOutOfTaskBar(windowHandle());
-    desktopPlatform().preparePairWindow(windowHandle());
+    if (PairedWindows *pair = pairedWindows())
+        pair->bodyShowing();
     QDialog::showEvent(event);
 }
 
 void BackgroundDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    // A minimise or maximise by the window manager is the client's own.
-    if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
-        if (OrbelaDialog *titleBar = OrbelaDialog::instance())
-            titleBar->bodyStateNoticed(static_cast<QWindowStateChangeEvent *>(event)->oldState());
+    if (event->type() == QEvent::WindowStateChange) {
+        if (PairedWindows *pair = pairedWindows())
+            pair->bodyStateChanged(event);
     }
 }
 
 bool BackgroundDialog::nativeEvent(const QByteArray &eventType, void *message, long *result)
 {
     if (desktopPlatform().classifyNativeEvent(eventType, message) == PlatformDesktop::NativeMessage::Activate) {
-        if (OrbelaDialog *titleBar = OrbelaDialog::instance())
-            desktopPlatform().placeBelow(windowHandle(), titleBar->windowHandle());
+        if (PairedWindows *pair = pairedWindows())
+            pair->bodyActivated();
     }
     return QDialog::nativeEvent(eventType, message, result);
 }
@@ -93,10 +90,16 @@ bool BackgroundDialog::event(QEvent *event)
     // Clicking into a page must never bring the body over the title bar.
     if (event->type() == QEvent::WindowActivate) {
         OrbelaDialog *titleBar = OrbelaDialog::instance();
-        if (titleBar && titleBar->isVisible())
-            desktopPlatform().placeBelow(windowHandle(), titleBar->windowHandle());
+        if (titleBar && titleBar->isVisible() && titleBar->pairedWindows())
+            titleBar->pairedWindows()->bodyActivated();
     }
     return QDialog::event(event);
+}
+
+PairedWindows *BackgroundDialog::pairedWindows() const
+{
+    OrbelaDialog *titleBar = OrbelaDialog::instance();
+    return titleBar ? titleBar->pairedWindows() : nullptr;
 }
 
 void BackgroundDialog::reject()

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class PairedWindows;
 namespace Ui {
 class BackgroundDialog;
 }
@@ -39,6 +40,8 @@ protected:
 
 private:
     void showOnly(int index);
+    // What keeps this window under the title bar; null without a title bar.
+    PairedWindows *pairedWindows() const;
 
     Ui::BackgroundDialog *ui = nullptr;
     QWidget *pages[5] = {};

@@ -4,6 +4,7 @@
 #include "core/AppFolders.h"
 #include "core/PushPanelPlacement.h"
 #include "core/WindowOnScreen.h"
+#include "core/WindowPlacement.h"
 #include "core/ServiceHosts.h"
 #include "core/UpdateHandOver.h"
 #include "core/download/DownloadManager.h"
@@ -18,6 +19,7 @@
 #include "gui/BackgroundDialog.h"
 #include "gui/AvatorForm.h"
 #include "gui/NetworkPicture.h"
+#include "gui/PairedWindows.h"
 #include "gui/ScreenArea.h"
 #include "gui/account/loginDialog.h"
 #include "gui/games/mangerForm.h"
@@ -40,7 +42,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -49,7 +50,6 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QWindow>
-#include <QWindowStateChangeEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -68,15 +68,6 @@ static void registerClientResources()
 }
 
 namespace {
-// Milliseconds of a steady clock, for how long the body stays in a place.
-qint64 steadyMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
-
 QString imageButtonStyle(const QString &prefix)
 {
     return QStringLiteral("QPushButton{border:none;border-image:url(:/res/res/%1_normal.png);}"
@@ -101,18 +92,13 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     road = new GameRoad(*this, settings, this);
     connect(road, &GameRoad::sendGameNeed2Update, this, &OrbelaDialog::sendGameNeed2Update);
     connect(road, &GameRoad::sendGameNeed2Buy, this, &OrbelaDialog::sendGameNeed2Buy);
-    pairSettleTimer = new QTimer(this);
-    pairSettleTimer->setSingleShot(true);
-    pairSettleTimer->setInterval(kPairSettledMs);
-    connect(pairSettleTimer, &QTimer::timeout, this, &OrbelaDialog::pairSettled);
-
     const ScreenAreas screens = screenAreas();
     const int minimumWidth = minimumWindowWidth();
     setDefaultWindowRectForSaving(getDefaultWindowRect(screens.available, screens.primary, minimumWidth));
     // The stored rectangle, on a screen there is now, is the one a maximised start restores to.
     const QRect normal = getWindowRect(screens.available, screens.primary, minimumWidth);
     const AppSettings &stored = loadSettings();
-    placement = WindowPlacement(normal, stored.valid && stored.isMaximized);
+    const WindowPlacement placement(normal, stored.valid && stored.isMaximized);
     if (placement.isMaximized())
         setMaximizeButtonImages(true);
 
@@ -123,13 +109,16 @@ OrbelaDialog::OrbelaDialog(QWidget *parent)
     // The window manager may not squeeze either window below the width at
     // which the title bar's items overlap (tiling, a keyboard resize), where
     // the screen is that wide.
-    narrowestWidth = qMin(titleBarLayout().narrowestWidth(), availablePrimaryScreenArea().width());
-    setMinimumWidth(narrowestWidth);
-    body->setMinimumWidth(narrowestWidth);
-    if (placement.isMaximized())
-        markBodyMaximized();
-    placeWindows(placement.isMaximized() ? maximizedScreenArea(normal) : normal);
-    body->show();
+    const int narrowestWidth = qMin(titleBarLayout().narrowestWidth(), availablePrimaryScreenArea().width());
+    windows = new PairedWindows(this, body, placement, narrowestWidth, this);
+    connect(windows, &PairedWindows::bodyPlaced, this, [this](const QRect &bodyRect) {
+        layoutTitleBar(bodyRect.width());
+        placePushPanel();
+    });
+    connect(windows, &PairedWindows::maximizedChanged, this, &OrbelaDialog::setMaximizeButtonImages);
+    // Saved at once, so that a kill or a lost display keeps the pair's place.
+    connect(windows, &PairedWindows::settled, this, &OrbelaDialog::saveWindowState);
+    windows->start();
     activateWindow();
 
     // The look-up and the version check (and the services after it) wait
@@ -184,6 +173,8 @@ OrbelaDialog::~OrbelaDialog()
     // messages must not reach a body that is half gone.
     BackgroundDialog *closing = body;
     body = nullptr;
+    delete windows;
+    windows = nullptr;
     pushPanel = nullptr; // a child of the body
     delete closing;
     if (!servicesPending) {
@@ -276,33 +267,17 @@ void OrbelaDialog::moveTabMarkerTo(QWidget *tab)
 
 void OrbelaDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        mousePressed = true;
-        dragging = true;
-        dragOffset = event->globalPos() - pos();
-        body->activateWindow();
-        activateWindow();
-    }
-    event->accept();
+    windows->titleBarPressed(event);
 }
 
 void OrbelaDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    if (mousePressed && event->buttons() != Qt::NoButton && !placement.isMaximized()) {
-        const QPoint corner = event->globalPos() - dragOffset;
-        placePairWindow(WindowPair::TitleBar, QRect(corner, size()));
-        placePairWindow(WindowPair::Body, QRect(corner, body->size()));
-        dragging = true;
-    }
-    event->accept();
+    windows->titleBarDragged(event);
 }
 
 void OrbelaDialog::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging = false;
-    mousePressed = false;
-    activateWindow();
-    event->accept();
+    windows->titleBarReleased(event);
 }
 
 void OrbelaDialog::mouseDoubleClickEvent(QMouseEvent *event)
@@ -312,52 +287,9 @@ void OrbelaDialog::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
-void OrbelaDialog::placeWindows(const QRect &bodyRect, Placement how)
+bool OrbelaDialog::isMaximizedState() const
 {
-    placePairWindow(WindowPair::Body, bodyRect, how);
-    placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(bodyRect), how);
-    layoutTitleBar(bodyRect.width());
-    // Every change of the body's size comes through here; the title bar's
-    // width may stay the same, so its resize cannot be what places the panel.
-    placePushPanel();
-}
-
-QWidget *OrbelaDialog::pairWindow(WindowPair::Window which) const
-{
-    return which == WindowPair::TitleBar ? static_cast<QWidget *>(const_cast<OrbelaDialog *>(this))
-                                         : static_cast<QWidget *>(body);
-}
-
-void OrbelaDialog::placePairWindow(WindowPair::Window which, const QRect &rect, Placement how)
-{
-    QWidget *window = pairWindow(which);
-    if (which == WindowPair::Body)
-        placement.follow(rect, maximizedScreenArea(rect), steadyMs());
-    // A window already there is not asked again, and no answer comes.
-    if (window->geometry() == rect)
-        return;
-    // A window the window manager holds maximised is sized by it: a request
-    // of another size makes some X window managers leave the maximised state
-    // while they keep its flag, and a Wayland compositor ends the client.
-    if ((window->windowState() & Qt::WindowMaximized) && desktopPlatform().sizesMaximizedWindows())
-        return;
-    // A window out of sight gets its rectangle when it is shown, with no
-    // notice that tells of it; one in sight is asked for the place where the
-    // window manager puts it at rect.
-    const QRect asked = window->isVisible() ? pair.requested(which, rect) : rect;
-    // A window following a move of the other goes as that one went, by the
-    // player's move: KWin keeps a program's own move of a window that lay
-    // wholly on the screen there, while the player takes the other past its
-    // edge (a keyboard move, whose window takes no request meanwhile).
-    if (how == Placement::Following && window->isVisible() && asked.size() == window->size()
-        && desktopPlatform().moveAsPlayer(window->windowHandle(), asked.topLeft()))
-        return;
-    const Qt::WindowStates state = window->windowState();
-    window->setGeometry(asked);
-    // Qt forgets the maximised state of a window it moves, while the window
-    // manager keeps it; without it the window manager's restore would go unseen.
-    if ((state & Qt::WindowMaximized) && !(window->windowState() & Qt::WindowMaximized))
-        window->setWindowState(state);
+    return windows->isMaximized();
 }
 
 void OrbelaDialog::on_maxBtn_clicked()
@@ -367,64 +299,12 @@ void OrbelaDialog::on_maxBtn_clicked()
 
 void OrbelaDialog::toggleMaximized(bool byWindowManager)
 {
-    if (placement.isMaximized())
-        leaveWindowManagerMaximized();
-    else
-        markBodyMaximized();
-    // The state changes first: the panel is placed for the new state.
-    const bool wasStashed = placement.isStashed();
-    const QRect bodyNow = body->geometry();
-    const QRect available = maximizedScreenArea(placement.lastShownRect(bodyNow));
-    placeWindows(byWindowManager ? placement.toggleMaximizedByWindowManager(available, steadyMs())
-                                 : placement.toggleMaximized(bodyNow, available));
-    setMaximizeButtonImages(placement.isMaximized());
-    // Reached while minimised (nothing minimises the title bar without a window manager).
-    if (wasStashed)
-        ShowOrbela();
-}
-
-void OrbelaDialog::stashBody()
-{
-    placement.stash(body->geometry());
-    // Emptied, the body is taken off the screen; its minimum comes back with it.
-    body->setMinimumWidth(0);
-    body->resize(0, 0);
-}
-
-void OrbelaDialog::unstashBody()
-{
-    if (!placement.isStashed())
-        return;
-    // Taken out of a minimised state the window manager gave it while empty
-    // before it is filled: Qt shows a minimised window minimised.
-    if (body->windowState() & Qt::WindowMinimized)
-        body->setWindowState(body->windowState() & ~Qt::WindowMinimized);
-    placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
-    body->setMinimumWidth(narrowestWidth);
-    // Emptied, the body was taken off the screen: it is shown anew.
-    pair.shown(WindowPair::Body, body->geometry());
+    windows->toggleMaximized(byWindowManager);
 }
 
 void OrbelaDialog::on_minBtn_clicked()
 {
-    stashBody();
-    setWindowState(windowState() | Qt::WindowMinimized);
-    minimiseOpenQuestion();
-    // A window manager that minimises no window (a tiling one) leaves the
-    // title bar shown: the pair comes back whole, its question too.
-    QTimer::singleShot(kMinimiseAnswerMs, this, [this]() {
-        if (!exiting && placement.isStashed() && isVisible() && desktopPlatform().minimiseRefused(windowHandle()))
-            ShowOrbela();
-    });
-}
-
-void OrbelaDialog::minimiseOpenQuestion()
-{
-    // Not every window manager takes a window's questions along when it
-    // minimises it; one left on the screen would be the client's only window.
-    QWidget *question = QApplication::activeModalWidget();
-    if (question && question->isVisible() && !(question->windowState() & Qt::WindowMinimized))
-        question->setWindowState(question->windowState() | Qt::WindowMinimized);
+    windows->minimise();
 }
 
 void OrbelaDialog::HideOrbela()
@@ -434,240 +314,35 @@ void OrbelaDialog::HideOrbela()
         on_minBtn_clicked();
         return;
     }
-    stashBody();
     trayIcon->showMessage(QStringLiteral("温馨提示："),
                               QStringLiteral("%1已经隐藏到这里了！").arg(QStringLiteral("Orbela游戏平台")),
                               QSystemTrayIcon::Information, 10000);
-    body->hide();
-    hide();
+    windows->hide();
 }
 
 void OrbelaDialog::ShowOrbela()
 {
-    // Windows in sight keep their place; a maximised body comes back maximised.
-    // A Wayland client cannot take a window out of the compositor's
-    // minimised state, nor learns of it; a window shown anew is in sight.
-    if (placement.isStashed() && !desktopPlatform().placesOwnWindows())
-        hide();
-    unstashBody();
-    body->show();
-    show();
-    if (windowState() & Qt::WindowMinimized)
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    focusOpenQuestion();
-}
-
-void OrbelaDialog::focusOpenQuestion()
-{
-    if (QWidget *question = QApplication::activeModalWidget()) {
-        if (question->windowState() & Qt::WindowMinimized)
-            question->setWindowState(question->windowState() & ~Qt::WindowMinimized);
-        if (question->isVisible())
-            question->activateWindow();
-    }
+    windows->show();
 }
 
 void OrbelaDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange && body) {
-        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
-        if (event->spontaneous()) {
-            stateNoticed(WindowPair::TitleBar, before);
-        } else if (!(windowState() & Qt::WindowMinimized) && isVisible()) {
-            // Restoring the minimised title bar gives the body back its rectangle.
-            unstashBody();
-        }
-    }
+    if (event->type() == QEvent::WindowStateChange && windows)
+        windows->titleBarStateChanged(event);
     QDialog::changeEvent(event);
 }
 
 void OrbelaDialog::showEvent(QShowEvent *event)
 {
-    // Before the window is mapped: a window manager reads its type then.
-    desktopPlatform().preparePairWindow(windowHandle());
-    // Both windows come into sight with this show: where the client placed them.
-    if (body && !event->spontaneous()) {
-        pair.shown(WindowPair::TitleBar, geometry());
-        pair.shown(WindowPair::Body, body->geometry());
-    }
+    windows->titleBarShowing(event->spontaneous());
     QDialog::showEvent(event);
-    if (!body || !windowHandle() || !body->windowHandle() || windowHandle() == watchedWindows[WindowPair::TitleBar])
-        return;
-    // The title bar stays directly above the body from its first show on.
-    desktopPlatform().keepBelow(body->windowHandle(), windowHandle());
-    // Every geometry notice reaches the native windows, also the answers to
-    // the client's own placements, which the widgets never see.
-    watchedWindows[WindowPair::TitleBar] = windowHandle();
-    watchedWindows[WindowPair::Body] = body->windowHandle();
-    for (QWindow *window : watchedWindows)
-        window->installEventFilter(this);
-}
-
-bool OrbelaDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && event->spontaneous()) {
-        for (WindowPair::Window which : {WindowPair::TitleBar, WindowPair::Body}) {
-            if (watched != watchedWindows[which] || noticePending[which])
-                continue;
-            // Read once the round of notices is through: a resize and a move
-            // of one notice come apart, and only the last of a trail matters.
-            noticePending[which] = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this, which]() {
-                    noticePending[which] = false;
-                    geometryNoticed(which);
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void OrbelaDialog::bodyStateNoticed(Qt::WindowStates before)
-{
-    stateNoticed(WindowPair::Body, before);
-}
-
-void OrbelaDialog::geometryNoticed(WindowPair::Window which)
-{
-    QWidget *window = pairWindow(which);
-    if (!body || !window->windowHandle())
-        return;
-    // Every move, resize, maximise and restore of either window, by the
-    // window manager or the client, ends in a round of notices.
-    pairSettleTimer->start();
-    // Where the server last said the window is.
-    const QRect now = window->windowHandle()->geometry();
-    if (exiting || !isVisible() || !body->isVisible() || placement.isStashed()
-        || (windowState() & Qt::WindowMinimized) || (window->windowState() & Qt::WindowMinimized) || now.isEmpty())
-        return;
-    QRect wanted;
-    const WindowPair::Notice notice = pair.noticed(which, now, &wanted);
-    if (notice == WindowPair::Answered)
-        return;
-    if (notice == WindowPair::PlacedOff) {
-        // The window manager answered a few pixels off: asked again, allowing for that.
-        placePairWindow(which, wanted);
-        return;
-    }
-    // Moved or resized by the window manager: the other window follows.
-    // A window the window manager holds maximised is where it wants it: a
-    // maximised body takes the title bar along, a maximised title bar
-    // follows the body.
-    if (window->windowState() & Qt::WindowMaximized) {
-        if (which == WindowPair::Body)
-            placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(now));
-        return;
-    }
-    if (placement.isMaximized()) {
-        // A maximised pair stays on its area, as a drag leaves it.
-        placeWindows(maximizedScreenArea(placement.normalRect()));
-        return;
-    }
-    // The title bar keeps its height and gives the body its corner and width.
-    placeWindows(which == WindowPair::TitleBar ? WindowPair::bodyUnder(now, body->height()) : now,
-                 Placement::Following);
-}
-
-void OrbelaDialog::pairSettled()
-{
-    if (!exiting && body)
-        saveWindowState();
-}
-
-void OrbelaDialog::stateNoticed(WindowPair::Window which, Qt::WindowStates before)
-{
-    if (!body || exiting)
-        return;
-    QWidget *window = pairWindow(which);
-    const Qt::WindowStates now = window->windowState();
-    const bool minimised = now & Qt::WindowMinimized;
-    if (minimised && !(before & Qt::WindowMinimized)) {
-        // Out of view on another workspace, the other window is taken there
-        // too, not to the task bar; a hide already undone is no minimise.
-        if (!desktopPlatform().minimiseHolds(window->windowHandle()))
-            return;
-        if (which == WindowPair::Body) {
-            // Emptied already by the title bar's minimise, read first: Qt maps
-            // a window it takes out of the minimised state, so the body keeps
-            // that state until it comes back.
-            if (placement.isStashed())
-                return;
-            // The body goes the client's way: emptied, while the title bar
-            // carries the minimised state.
-            body->setWindowState(now & ~Qt::WindowMinimized);
-            on_minBtn_clicked();
-        } else {
-            stashBody();
-            minimiseOpenQuestion();
-        }
-        return;
-    }
-    if (minimised)
-        return;
-    if (before & Qt::WindowMinimized) {
-        // Back from the task bar or the window menu.
-        if (which == WindowPair::TitleBar) {
-            unstashBody();
-            focusOpenQuestion();
-        }
-        return;
-    }
-    // Full screen would lay the title bar over the whole page, or the body
-    // over the title bar; a title bar the window manager maximised itself is
-    // made full height or centred. The pair takes either as its maximise: the
-    // body carries that state, and the window, taken out of its own, is put
-    // back in the pair.
-    Qt::WindowStates foreign = Qt::WindowFullScreen;
-    if (which == WindowPair::TitleBar)
-        foreign |= Qt::WindowMaximized;
-    if (now & foreign) {
-        window->setWindowState(now & ~foreign);
-        if (!placement.isMaximized())
-            toggleMaximized(true);
-        return;
-    }
-    const bool maximisedNow = now & Qt::WindowMaximized;
-    if (maximisedNow != bool(before & Qt::WindowMaximized) && maximisedNow != placement.isMaximized())
-        toggleMaximized(true);
-    // The body carries the pair's maximised state. A window manager may drop
-    // it for a moment and give it back (GNOME's, leaving full screen): the
-    // state the body is left in a while later is the pair's.
-    if (which == WindowPair::Body && !bodyStateCheckPending && desktopPlatform().sizesMaximizedWindows()) {
-        bodyStateCheckPending = true;
-        QTimer::singleShot(kBodyStateSettleMs, this, [this]() {
-            bodyStateCheckPending = false;
-            if (exiting || placement.isStashed() || (body->windowState() & Qt::WindowMinimized))
-                return;
-            if (bool(body->windowState() & Qt::WindowMaximized) != placement.isMaximized())
-                toggleMaximized(true);
-        });
-    }
-}
-
-void OrbelaDialog::markBodyMaximized()
-{
-    if (desktopPlatform().marksMaximizedWindows())
-        body->setWindowState(body->windowState() | Qt::WindowMaximized);
-}
-
-void OrbelaDialog::leaveWindowManagerMaximized()
-{
-    for (WindowPair::Window which : {WindowPair::TitleBar, WindowPair::Body}) {
-        QWidget *window = pairWindow(which);
-        if (window->windowState() & Qt::WindowMaximized) {
-            // The window manager answers with the rectangle it kept.
-            pair.requestedAnyRect(which);
-            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
-        }
-    }
+    windows->titleBarShown();
 }
 
 void OrbelaDialog::handOverReceived()
 {
     qInfo() << "[Mivo] a second start asked the running client to come forward";
-    if (!isVisible() || placement.isStashed() || (windowState() & Qt::WindowMinimized))
+    if (!isVisible() || windows->isStashed() || (windowState() & Qt::WindowMinimized))
         ShowOrbela();
     desktopPlatform().switchToWindow(windowHandle());
     body->activateWindow();
@@ -676,18 +351,18 @@ void OrbelaDialog::handOverReceived()
 
 bool OrbelaDialog::nativeEvent(const QByteArray &eventType, void *message, long *result)
 {
-    if (!body)
+    if (!windows)
         return QDialog::nativeEvent(eventType, message, result);
     using NativeMessage = PlatformDesktop::NativeMessage;
     const NativeMessage kind = desktopPlatform().classifyNativeEvent(eventType, message);
     if (kind == NativeMessage::HandOver)
         handOverReceived();
-    if (!isWin62 && kind == NativeMessage::WindowPosChanging && !dragging)
+    if (!isWin62 && kind == NativeMessage::WindowPosChanging && !windows->isDragging())
         body->activateWindow();
     if (kind == NativeMessage::SystemCommand || kind == NativeMessage::CloseCommand) {
         // Only a body that a minimise or hide emptied is put back; a dragged
         // body keeps its place.
-        unstashBody();
+        windows->unstashBody();
         body->activateWindow();
         if (kind == NativeMessage::CloseCommand) {
             on_closeBtn_clicked();
@@ -746,7 +421,7 @@ void OrbelaDialog::onRadioBtnClicked()
 {
     // Without a window manager the minimised title bar stays on screen: a tab
     // clicked there brings the body back.
-    if (placement.isStashed())
+    if (windows->isStashed())
         ShowOrbela();
     QObject *tab = sender();
     if (tab == ui->gameRadioBtn)
@@ -877,7 +552,7 @@ void OrbelaDialog::on_deviceBtn_clicked()
 
 PopupWindowDialog *OrbelaDialog::openPopup(QWidget *parent, Qt::WindowModality modality)
 {
-    if (placement.isStashed())
+    if (windows->isStashed())
         ShowOrbela();
     body->activateWindow();
     auto *created = new PopupWindowDialog(parent);
@@ -1017,7 +692,7 @@ void OrbelaDialog::expandPushPanel()
         return;
     const int panelHeight = pushPanel->height();
     animateGeometry(pushPanel, foldedPushPanelRect(body->size(), panelHeight),
-                    unfoldedPushPanelRect(body->size(), panelHeight, placement.isMaximized()),
+                    unfoldedPushPanelRect(body->size(), panelHeight, windows->isMaximized()),
                     QEasingCurve(QEasingCurve::OutBounce));
     pushExpanded = true;
 }
@@ -1090,9 +765,8 @@ void OrbelaDialog::startUpdater(const QString &version, const QString &url)
 
 void OrbelaDialog::saveWindowState()
 {
-    // Hidden or minimised, the body is empty: its last rectangle in sight is kept.
-    settings.isMaximized = placement.isMaximized();
-    settings.windowRect = placement.lastShownRect(body->geometry());
+    settings.isMaximized = windows->isMaximized();
+    settings.windowRect = windows->lastShownRect();
     saveSettings(settings);
 }
 
@@ -1104,7 +778,7 @@ void OrbelaDialog::getNoNeedUpdateOrbela()
 
     pushPanel = new pushWebDialog(body);
     pushPanel->show();
-    const QRect unfolded = unfoldedPushPanelRect(body->size(), pushPanel->height(), placement.isMaximized());
+    const QRect unfolded = unfoldedPushPanelRect(body->size(), pushPanel->height(), windows->isMaximized());
     animateGeometry(pushPanel, QRect(unfolded.left(), body->height(), unfolded.width(), 0), unfolded,
                     QEasingCurve(QEasingCurve::OutBounce));
     pushExpanded = true;
@@ -1340,8 +1014,7 @@ void OrbelaDialog::ExitOrbela()
     }
     if (QuaNetworkPost *onlineTime = session.postOnlineLength())
         posts.append(onlineTime);
-    hide();
-    body->hide();
+    windows->end();
     quitAfter(posts);
 }
 
@@ -1396,7 +1069,7 @@ void OrbelaDialog::foldPushPanel()
     if (!pushPanel || !pushExpanded)
         return;
     const int panelHeight = pushPanel->height();
-    animateGeometry(pushPanel, unfoldedPushPanelRect(body->size(), panelHeight, placement.isMaximized()),
+    animateGeometry(pushPanel, unfoldedPushPanelRect(body->size(), panelHeight, windows->isMaximized()),
                     foldedPushPanelRect(body->size(), panelHeight), QEasingCurve(QEasingCurve::OutBounce));
     pushExpanded = false;
 }
@@ -1408,7 +1081,7 @@ void OrbelaDialog::placePushPanel()
     // The state is the one being entered (the maximise button sets it
     // before the geometry); the panel stays where the unfold puts it.
     if (pushPanel->width() > 46)
-        pushPanel->setGeometry(unfoldedPushPanelRect(body->size(), pushPanel->height(), placement.isMaximized()));
+        pushPanel->setGeometry(unfoldedPushPanelRect(body->size(), pushPanel->height(), windows->isMaximized()));
     else
         pushPanel->setGeometry(foldedPushPanelRect(body->size(), pushPanel->height()));
 }

@@ -7,7 +7,6 @@
 #include "core/OnlineSession.h"
 #include "core/TitleBarLayout.h"
 #include "core/WindowPair.h"
-#include "core/WindowPlacement.h"
 
 #include <QDialog>
 #include <QHostInfo>
@@ -23,6 +22,7 @@
 class BackgroundDialog;
 class DownloadManager;
 class LocalDatabase;
+class PairedWindows;
 class PopupWindowDialog;
 class QMenu;
 class QNetworkAccessManager;
@@ -129,10 +129,9 @@ public:
     DownloadManager *downloads() const { return downloadManager; }
 
     BackgroundDialog *bodyWindow() const { return body; }
-    // The body tells of its state notices; a minimise or maximise the window
-    // manager did to it by itself becomes the client's own.
-    void bodyStateNoticed(Qt::WindowStates before);
-    bool isMaximizedState() const { return placement.isMaximized(); }
+    // What keeps the title bar and the body one window.
+    PairedWindows *pairedWindows() const { return windows; }
+    bool isMaximizedState() const;
     QRect dragArea() const { return dragRect; }
 
     void OnTaskProgress(int taskId, qint64 received, qint64 total) override;
@@ -189,7 +188,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -207,39 +205,9 @@ private:
     void setupOnlineField();
     TitleBarLayout titleBarLayout() const;
     QWidget *titleBarItem(TitleBarLayout::Item item) const;
-    // How a window of the pair is moved: as the client's own placement, or
-    // following the other one the window manager moved.
-    enum class Placement { Own, Following };
-    // The body at bodyRect, the title bar over its top.
-    void placeWindows(const QRect &bodyRect, Placement how = Placement::Own);
-    // Sets a window of the pair where the client wants it, so that the
-    // notice answering it is known for the client's own.
-    void placePairWindow(WindowPair::Window which, const QRect &rect, Placement how = Placement::Own);
-    QWidget *pairWindow(WindowPair::Window which) const;
-    // The window manager moved or resized one window: the other follows.
-    void geometryNoticed(WindowPair::Window which);
-    // A move, resize, maximise or restore of the pair has ended: its place
-    // is saved at once, so that a kill or a lost display keeps it.
-    void pairSettled();
-    // The window manager minimised, maximised or restored one window: the
-    // client does the same to both.
-    void stateNoticed(WindowPair::Window which, Qt::WindowStates before);
-    // Takes back a maximised state the window manager holds, before the
-    // client places the windows itself.
-    void leaveWindowManagerMaximized();
     // The maximise button's toggle; a window manager's maximise or its
     // undoing is told while the window manager may still be placing the body.
     void toggleMaximized(bool byWindowManager);
-    // A maximised body carries the window manager's maximised state where
-    // the system needs it.
-    void markBodyMaximized();
-    // An open question takes the keyboard again once the windows are back.
-    void focusOpenQuestion();
-    void minimiseOpenQuestion();
-    // Shrinks the body to nothing, remembering where it was.
-    void stashBody();
-    // Gives a body out of sight its rectangle back.
-    void unstashBody();
     void startServicesIfPending();
     void startWorker();
     void routeStoredGames();
@@ -280,29 +248,8 @@ private:
     int avatarLogins = 0;
     QString versionNoteUrl;
     QRect dragRect;
-    // Normal or maximised, in sight or not, and the body's rectangles to go
-    // back to.
-    WindowPlacement placement{QRect(), false};
-    // Which geometry notices answer the client's own placements.
-    WindowPair pair;
-    // The narrowest the window manager may make either window (set at start).
-    int narrowestWidth = 0;
-    QPointer<QWindow> watchedWindows[2];
-    bool noticePending[2] = {false, false};
-    // The body's maximised state is judged again once the window manager is
-    // through with it.
-    static const int kBodyStateSettleMs = 300;
-    // A window manager carries out a minimise within this long, or refuses it.
-    static const int kMinimiseAnswerMs = 2000;
-    bool bodyStateCheckPending = false;
-    // Restarted by every round of geometry notices; the pair has settled
-    // when it runs out.
-    static const int kPairSettledMs = 500;
-    QTimer *pairSettleTimer = nullptr;
-    QPoint dragOffset;
-    bool mousePressed = false;
+    PairedWindows *windows = nullptr;
     AppSettings settings;
-    bool dragging = false;
     bool isWin62 = false;
     LocalDatabase *database = nullptr;
     DownloadManager *downloadManager = nullptr;

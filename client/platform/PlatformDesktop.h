@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <Qt>
 
+#include <functional>
+
 class QString;
 class QUrl;
 class QPoint;
@@ -28,6 +30,14 @@ public:
     // From now on keeps a window directly below another, whatever restacks
     // either of them (a click, a key, the window manager).
     virtual void keepBelow(QWindow *window, QWindow *above) = 0;
+    // A request a task bar, a pager or a key sent the window manager for one
+    // window of the pair kept by keepBelow.
+    enum class PairRequest { Minimise, Maximise };
+    // Whether such a request seen for askedFor is sent for the other window
+    // too; otherShown: the window manager holds the other window shown.
+    using PairRequestJudge = std::function<bool(QWindow *askedFor, PairRequest request, bool otherShown)>;
+    // From now on the requests the system lets the client see are judged so.
+    virtual void judgePairRequests(const PairRequestJudge &judge) = 0;
 
     // The window type the title bar (wanted: a dialog) or the body (wanted: a
     // tool window) gets on this desktop. An X window manager keeps a dialog or

@@ -58,6 +58,12 @@ void PosixDesktop::keepBelow(QWindow *window, QWindow *above)
         x11->keep(window, above);
 }
 
+void PosixDesktop::judgePairRequests(const PairRequestJudge &judge)
+{
+    if (X11WindowStacking *x11 = keeper())
+        x11->judgeRequests(judge);
+}
+
 Qt::WindowType PosixDesktop::pairWindowType(Qt::WindowType wanted) const
 {
     return QGuiApplication::platformName() == QLatin1String("xcb") ? Qt::Window : wanted;

@@ -20,6 +20,7 @@ public:
     void switchToWindow(QWindow *window) override;
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
+    void judgePairRequests(const PairRequestJudge &judge) override;
     Qt::WindowType pairWindowType(Qt::WindowType wanted) const override;
     void preparePairWindow(QWindow *window) override;
     bool minimiseRefused(QWindow *window) const override;

@@ -15,6 +15,9 @@ public:
     void switchToWindow(QWindow *window) override;
     void placeBelow(QWindow *window, QWindow *above) override;
     void keepBelow(QWindow *window, QWindow *above) override;
+    // Windows minimises and maximises a window's own; no request of another
+    // program's is seen.
+    void judgePairRequests(const PairRequestJudge &) override {}
     Qt::WindowType pairWindowType(Qt::WindowType wanted) const override { return wanted; }
     // Windows places and minimises both windows as asked.
     void preparePairWindow(QWindow *) override {}

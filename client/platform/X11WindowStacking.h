@@ -10,16 +10,18 @@
 // carried out once the manager has had time for it.
 // Without a window manager it restacks the lower window itself and keeps the
 // upper window's own windows (its questions, its menus) above it.
-// A minimise asked for the lower window minimises the upper; a maximise
-// asked for the upper maximises the lower. The workspace and the sticky,
-// above and below states the window manager gives either window are asked for
-// the other (SharedWindowStates). It also keeps a window out of the task bar,
-// the pager and the switcher.
+// A minimise or a maximise asked of the window manager for either window is
+// sent for the other too where the pair's judge says so. The workspace and
+// the sticky, above and below states the window manager gives either window
+// are asked for the other (SharedWindowStates). It also keeps a window out of
+// the task bar, the pager and the switcher. It reads and asks the server on a
+// connection of its own (X11Connection).
 
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
 
+#include "platform/PlatformDesktop.h"
 #include "platform/SharedWindowStates.h"
 
 #include <QAbstractNativeEventFilter>
@@ -30,8 +32,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
-struct xcb_connection_t;
+class X11Connection;
 class QSocketNotifier;
 class QTimer;
 
@@ -47,6 +50,9 @@ public:
     // From now on lower stays directly below upper.
     void keep(QWindow *lower, QWindow *upper);
     bool keeps(const QWindow *lower, const QWindow *upper) const { return lower == this->lower && upper == this->upper; }
+    // From now on a minimise or maximise asked for one window of the pair
+    // goes to the other where judge says so.
+    void judgeRequests(const PlatformDesktop::PairRequestJudge &judge) { requestJudge = judge; }
     // Puts the pair in order now.
     void restoreOrder();
     // From now on the window has no entry of its own in the task bar, the
@@ -75,32 +81,7 @@ public:
     bool moveAsPlayer(QWindow *window, const QPoint &corner);
 
 private:
-    enum Atom {
-        ClientListStacking,
-        SupportingWmCheck,
-        Supported,
-        NetWmState,
-        WmState,
-        SkipTaskbar,
-        SkipPager,
-        SkipSwitcher,
-        WmChangeState,
-        MaximizedVert,
-        MaximizedHorz,
-        ActiveWindow,
-        NetWmDesktop,
-        Sticky,
-        Above,
-        Below,
-        Hidden,
-        CurrentDesktop,
-        WmProtocols,
-        WmTakeFocus,
-        MoveResizeWindow,
-        RestackWindow,
-        AtomCount
-    };
-    X11WindowStacking(xcb_connection_t *connection, uint32_t root, QObject *parent);
+    X11WindowStacking(std::unique_ptr<X11Connection> connection, QObject *parent);
     void readEvents();
     // Waiting for a reply reads whatever the server sent before it, notices
     // included, and the socket then no longer announces them: they are read
@@ -112,47 +93,35 @@ private:
     void scheduleCheck();
     // Maps the windows withdrawn to be shown anew, in order, as shown windows.
     void showWithdrawnAnew();
-    // The shown windows among the root's children, bottom first.
-    QVector<uint32_t> serverOrder();
-    // A window manager runs now and announces every atom in _NET_SUPPORTED.
-    bool managerSupports(std::initializer_list<Atom> wanted);
-    // The window's WM_STATE: withdrawn, normal or iconic (withdrawn where unset).
-    uint32_t heldState(uint32_t window);
     // The window manager's stacking list, bottom first; empty unless a
     // window manager runs now and publishes it.
     QVector<uint32_t> publishedOrder();
-    // The window is one the window manager does not manage (its own frames may be).
-    bool overrideRedirect(uint32_t window);
-    // The root's child that holds window (its frame, or itself).
-    uint32_t topLevelOf(uint32_t window);
     // Without a window manager nothing keeps the upper window's own windows
     // (its questions, its menus) above it.
     void raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId);
-    void restack(uint32_t window, uint32_t sibling, uint32_t mode);
     void focusQuestion();
     void checkSkipStates();
-    // A minimise asked for the lower window minimises the upper one, which
-    // takes the lower along, also where the window manager refuses to
-    // minimise a window without a task-bar entry.
+    // A minimise asked for one window of the pair is asked for the other
+    // where the judge says so.
     void relayMinimise(const void *clientMessage);
-    // A maximise or its undoing asked for the upper window goes to the lower
-    // one, which carries the pair's maximised state (the upper one, made
-    // full height or centred by some window managers, is taken out of it).
+    // So is a maximise or its undoing (the same maximised states asked).
     void relayMaximise(const void *clientMessage);
+    // The pair's window a message names, or null.
+    QWindow *pairWindowOf(uint32_t window) const;
     // The window manager changed the workspace or a shared state of the pair's
     // window noticedLast (or of both): the other is asked for the same.
     void shareStates(SharedWindowStates::Window noticedLast);
     SharedWindowStates::Reading readShared(uint32_t window);
-    void sendToWindowManager(uint32_t window, uint32_t type, const uint32_t (&data)[5]);
-    QVector<uint32_t> readAtoms(uint32_t window, uint32_t property, uint32_t type);
 
-    xcb_connection_t *connection = nullptr;
+    std::unique_ptr<X11Connection> x11;
     uint32_t root = 0;
-    uint32_t atoms[AtomCount] = {};
+    // The connection's atoms, indexed by X11Atoms::Atom.
+    const uint32_t *atoms = nullptr;
     QSocketNotifier *notifier = nullptr;
     QPointer<QWindow> lower;
     QPointer<QWindow> upper;
     QPointer<QWindow> outOfTaskBar;
+    PlatformDesktop::PairRequestJudge requestJudge;
     SharedWindowStates sharedStates;
     // The skip states were asked of the window manager while the window was shown.
     bool skipAsked = false;
