@@ -435,7 +435,9 @@ private slots:
             QSKIP(qPrintable(refusal));
         xsm.start(QStringLiteral("unshare"), {QStringLiteral("--net"), QStringLiteral("--map-root-user"),
                                               QStringLiteral("xsm"), QStringLiteral("-verbose")});
-        QVERIFY2(waitUntil([&] { return fileBytes(address).endsWith('\n'); }, 20000), "xsm started no session");
+        const bool sessionStarted = waitUntil([&] { return fileBytes(address).endsWith('\n'); }, 20000);
+        QVERIFY2(sessionStarted, qPrintable(QStringLiteral("xsm started no session; it said: ")
+                                            + QString::fromLocal8Bit(xsm.readAll())));
         const QByteArray sessionManager = fileBytes(address).trimmed();
         QVERIFY(!sessionManager.isEmpty());
         QByteArray xsmSays;
