@@ -53,6 +53,8 @@ public:
     // A notice that the window is at rect; for PlacedOff, wanted tells where
     // the client wanted it.
     Notice noticed(Window window, const QRect &rect, QRect *wanted = nullptr);
+    // A request of the client's for the window is still to be answered.
+    bool awaitsAnswer(Window window) const { return !pending[window].isEmpty(); }
 
 private:
     struct Request

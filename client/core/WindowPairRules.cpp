@@ -70,7 +70,8 @@ bool WindowPairRules::bodyStateSettled(Qt::WindowStates body, const PairState &p
     return bool(body & Qt::WindowMaximized) != pair.maximized;
 }
 
-WindowPairRules::Follow WindowPairRules::moved(WindowPair::Window window, bool heldMaximized, const PairState &pair)
+WindowPairRules::Follow WindowPairRules::moved(WindowPair::Window window, const QRect &rect, bool heldMaximized,
+                                               const PairState &pair, bool lookedAgain)
 {
     // A window the window manager holds maximised is where it wants it: a
     // maximised body takes the title bar along, a maximised title bar
@@ -79,5 +80,16 @@ WindowPairRules::Follow WindowPairRules::moved(WindowPair::Window window, bool h
         return window == WindowPair::Body ? TitleBarOverBody : Stay;
     if (pair.maximized)
         return BackToMaximizedArea;
+    // The client asks for the title bar at its own height only: any other is
+    // the window manager's doing.
+    if (window == WindowPair::TitleBar && rect.height() != WindowPair::kTitleBarHeight && !lookedAgain)
+        return LookAgainLater;
     return OtherFollows;
+}
+
+bool WindowPairRules::titleBarAskedAgain(const QRect &titleBarRect, bool answerAwaited, const QRect &bodyRect,
+                                         bool bodyHeldMaximized, const QRect &maximizedArea, const PairState &pair)
+{
+    return pair.maximized && !answerAwaited && bodyHeldMaximized && bodyRect == maximizedArea
+           && titleBarRect != WindowPair::titleBarRect(maximizedArea);
 }

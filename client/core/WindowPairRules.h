@@ -80,10 +80,25 @@ public:
         // A maximised pair stays on its area, as a drag leaves it.
         BackToMaximizedArea,
         // The other window follows the one moved.
-        OtherFollows
+        OtherFollows,
+        // The title bar, resized by the window manager, is looked at again a
+        // while later: one that maximises in steps (fluxbox: the height, then
+        // the width) shows a step before the state that says so, and a body
+        // following at once would reach it after its maximise of the body.
+        LookAgainLater
     };
-    // heldMaximized: the window manager holds the moved window maximised.
-    static Follow moved(WindowPair::Window window, bool heldMaximized, const PairState &pair);
+    // heldMaximized: the window manager holds the moved window, now at rect,
+    // maximised; lookedAgain: the notice is looked at after LookAgainLater.
+    static Follow moved(WindowPair::Window window, const QRect &rect, bool heldMaximized, const PairState &pair,
+                        bool lookedAgain = false);
+    // Whether the title bar, at titleBarRect after an answer to the client's
+    // request, is asked over the body again: a window manager that maximises
+    // the body in steps has the title bar follow each, and the answer to the
+    // last request can come after the body's last step (which found the
+    // title bar there already), leaving it off the maximised body. Not while
+    // another request of the client's for it is unanswered.
+    static bool titleBarAskedAgain(const QRect &titleBarRect, bool answerAwaited, const QRect &bodyRect,
+                                   bool bodyHeldMaximized, const QRect &maximizedArea, const PairState &pair);
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(WindowPairRules::Steps)

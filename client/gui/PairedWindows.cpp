@@ -337,17 +337,37 @@ void PairedWindows::geometryNoticed(WindowPair::Window which)
         || now.isEmpty())
         return;
     QRect wanted;
-    const WindowPair::Notice notice = pair.noticed(which, now, &wanted);
-    if (notice == WindowPair::Answered)
+    // A resized title bar looked at again has been noticed already.
+    const WindowPair::Notice notice = lookingAgain ? WindowPair::Moved : pair.noticed(which, now, &wanted);
+    if (notice == WindowPair::Answered) {
+        const QRect area = maximizedScreenArea(placement.normalRect());
+        if (which == WindowPair::TitleBar
+            && WindowPairRules::titleBarAskedAgain(now, pair.awaitsAnswer(WindowPair::TitleBar),
+                                                   body->windowHandle()->geometry(),
+                                                   body->windowState() & Qt::WindowMaximized, area, pairState()))
+            placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(area));
         return;
+    }
     if (notice == WindowPair::PlacedOff) {
         // The window manager answered a few pixels off: asked again, allowing for that.
         placePairWindow(which, wanted);
         return;
     }
     // Moved or resized by the window manager: the other window follows.
-    switch (WindowPairRules::moved(which, window->windowState() & Qt::WindowMaximized, pairState())) {
+    switch (WindowPairRules::moved(which, now, window->windowState() & Qt::WindowMaximized, pairState(),
+                                   lookingAgain)) {
     case WindowPairRules::Stay:
+        break;
+    case WindowPairRules::LookAgainLater:
+        if (!lookAgainPending) {
+            lookAgainPending = true;
+            QTimer::singleShot(PairTimings::kTitleBarResizeSettleMs, this, [this]() {
+                lookAgainPending = false;
+                lookingAgain = true;
+                geometryNoticed(WindowPair::TitleBar);
+                lookingAgain = false;
+            });
+        }
         break;
     case WindowPairRules::TitleBarOverBody:
         placePairWindow(WindowPair::TitleBar, WindowPair::titleBarRect(now));

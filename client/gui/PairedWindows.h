@@ -120,6 +120,10 @@ private:
     QPointer<QWindow> watchedWindows[2];
     bool noticePending[2] = {false, false};
     bool bodyStateCheckPending = false;
+    // A title bar the window manager resized is looked at again once its
+    // state had time to come.
+    bool lookAgainPending = false;
+    bool lookingAgain = false;
     // Restarted by every round of geometry notices; the pair has settled
     // when it runs out.
     QTimer *settleTimer = nullptr;

@@ -21,6 +21,9 @@ const int kQuestionFocusMs = 300;
 // The body's maximised state is judged again this long after it changed: a
 // window manager may drop it for a moment and give it back.
 const int kBodyStateSettleMs = 300;
+// A window manager that maximises in steps (the height, then the width)
+// gives the state that says so within this long of the first step.
+const int kTitleBarResizeSettleMs = 300;
 // A window manager carries out a minimise within this long, or refuses it.
 const int kMinimiseAnswerMs = 2000;
 // The pair has settled once no move, resize, maximise or restore was told

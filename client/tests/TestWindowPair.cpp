@@ -30,6 +30,25 @@ private:
         return rects.value(parts.first()).translated(off, off);
     }
 
+    // Plays the steps on the pair's title bar; one letter a notice: - an
+    // answer, ~ an answer a few pixels off, o the window manager's own.
+    static QString play(WindowPair &pair, const QStringList &steps)
+    {
+        QString seen;
+        for (const QString &step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("ask"))
+                pair.requested(WindowPair::TitleBar, rect(words.at(1)));
+            else if (words.first() == QLatin1String("shown"))
+                pair.shown(WindowPair::TitleBar, rect(words.at(1)));
+            else if (words.first() == QLatin1String("any"))
+                pair.requestedAnyRect(WindowPair::TitleBar);
+            else
+                seen += QLatin1Char("-~o"[pair.noticed(WindowPair::TitleBar, rect(words.at(1)))]);
+        }
+        return seen;
+    }
+
 private slots:
     void notices_data()
     {
@@ -85,19 +104,32 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QString, verdicts);
         WindowPair pair;
-        QString seen;
-        for (const QString &step : steps) {
-            const QStringList words = step.split(QLatin1Char(' '));
-            if (words.first() == QLatin1String("ask"))
-                pair.requested(WindowPair::TitleBar, rect(words.at(1)));
-            else if (words.first() == QLatin1String("shown"))
-                pair.shown(WindowPair::TitleBar, rect(words.at(1)));
-            else if (words.first() == QLatin1String("any"))
-                pair.requestedAnyRect(WindowPair::TitleBar);
-            else
-                seen += QLatin1Char("-~o"[pair.noticed(WindowPair::TitleBar, rect(words.at(1)))]);
-        }
-        QCOMPARE(seen, verdicts);
+        QCOMPARE(play(pair, steps), verdicts);
+    }
+
+    // Whether a request of the client's is still to be answered after the steps.
+    void awaitsAnswer_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("awaits");
+        QTest::newRow("nothing asked") << QStringList{} << false;
+        QTest::newRow("asked, not answered yet") << QStringList{"ask A"} << true;
+        QTest::newRow("asked and answered") << QStringList{"ask A", "notice A"} << false;
+        QTest::newRow("a later request overtaken by the earlier one's answer")
+            << QStringList{"ask A", "ask B", "notice A"} << true;
+        QTest::newRow("a trail the server merged") << QStringList{"ask A", "ask B", "notice B"} << false;
+        QTest::newRow("a move by the window manager while one is asked")
+            << QStringList{"ask A", "notice D"} << true;
+    }
+
+    void awaitsAnswer()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, awaits);
+        WindowPair pair;
+        play(pair, steps);
+        QCOMPARE(pair.awaitsAnswer(WindowPair::TitleBar), awaits);
+        QVERIFY(!pair.awaitsAnswer(WindowPair::Body));
     }
 
     // The two windows' requests and notices are kept apart.

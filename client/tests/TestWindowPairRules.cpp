@@ -188,32 +188,88 @@ private slots:
     void moved_data()
     {
         QTest::addColumn<int>("window");
+        QTest::addColumn<QRect>("rect");
         QTest::addColumn<bool>("heldMaximized");
         QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("lookedAgain");
         QTest::addColumn<int>("follow");
         const int title = WindowPair::TitleBar;
         const int body = WindowPair::Body;
+        const QRect titleBar(8, 40, 1348, WindowPair::kTitleBarHeight);
+        const QRect page(8, 40, 1348, 600);
         QTest::newRow("the title bar moved by the manager: the body follows")
-            << title << false << false << int(WindowPairRules::OtherFollows);
+            << title << titleBar.translated(30, 20) << false << false << false << int(WindowPairRules::OtherFollows);
         QTest::newRow("the body moved by the manager: the title bar follows")
-            << body << false << false << int(WindowPairRules::OtherFollows);
+            << body << page.translated(30, 20) << false << false << false << int(WindowPairRules::OtherFollows);
         QTest::newRow("the body the manager holds maximised resized: the title bar goes over its top")
-            << body << true << true << int(WindowPairRules::TitleBarOverBody);
+            << body << QRect(0, 0, 1366, 744) << true << true << false << int(WindowPairRules::TitleBarOverBody);
         QTest::newRow("the title bar the manager holds maximised moved: it follows the body")
-            << title << true << true << int(WindowPairRules::Stay);
+            << title << QRect(0, 0, 1366, 744) << true << true << false << int(WindowPairRules::Stay);
         QTest::newRow("a window of the maximised pair dragged: the pair goes back to its area")
-            << title << false << true << int(WindowPairRules::BackToMaximizedArea);
+            << title << titleBar.translated(30, 20) << false << true << false
+            << int(WindowPairRules::BackToMaximizedArea);
+        QTest::newRow("the title bar made full height by a manager maximising in steps: looked at again later")
+            << title << QRect(8, 0, 1348, 744) << false << false << false << int(WindowPairRules::LookAgainLater);
+        QTest::newRow("the title bar still full height when looked at again: the body follows")
+            << title << QRect(8, 0, 1348, 744) << false << false << true << int(WindowPairRules::OtherFollows);
+        QTest::newRow("the body resized by the manager: the title bar follows at once")
+            << body << QRect(8, 40, 1348, 300) << false << false << false << int(WindowPairRules::OtherFollows);
     }
 
     void moved()
     {
         QFETCH(int, window);
+        QFETCH(QRect, rect);
         QFETCH(bool, heldMaximized);
         QFETCH(bool, maximized);
+        QFETCH(bool, lookedAgain);
         QFETCH(int, follow);
         WindowPairRules::PairState pair;
         pair.maximized = maximized;
-        QCOMPARE(int(WindowPairRules::moved(WindowPair::Window(window), heldMaximized, pair)), follow);
+        QCOMPARE(int(WindowPairRules::moved(WindowPair::Window(window), rect, heldMaximized, pair, lookedAgain)),
+                 follow);
+    }
+
+    // The body maximised in steps, each followed by the title bar: where the
+    // answer to an earlier request of the title bar lands.
+    void titleBarAskedAgain_data()
+    {
+        QTest::addColumn<QRect>("titleBar");
+        QTest::addColumn<bool>("answerAwaited");
+        QTest::addColumn<QRect>("body");
+        QTest::addColumn<bool>("bodyHeldMaximized");
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("askedAgain");
+        const QRect area(0, 0, 1366, 744);
+        const QRect over(0, 0, 1366, WindowPair::kTitleBarHeight);
+        const QRect earlierStep(8, 0, 1348, WindowPair::kTitleBarHeight);
+        QTest::newRow("a late answer leaves the title bar at the body's earlier step: asked over the body again")
+            << earlierStep << false << area << true << true << true;
+        QTest::newRow("the title bar over the maximised body: nothing asked")
+            << over << false << area << true << true << false;
+        QTest::newRow("another request for the title bar unanswered: its answer is awaited")
+            << earlierStep << true << area << true << true << false;
+        QTest::newRow("the body not yet on the maximised area: its last step is awaited")
+            << earlierStep << false << QRect(8, 0, 1348, 744) << true << true << false;
+        QTest::newRow("the body not held maximised: nothing asked")
+            << earlierStep << false << area << false << true << false;
+        QTest::newRow("the pair not maximised: nothing asked")
+            << earlierStep << false << area << true << false << false;
+    }
+
+    void titleBarAskedAgain()
+    {
+        QFETCH(QRect, titleBar);
+        QFETCH(bool, answerAwaited);
+        QFETCH(QRect, body);
+        QFETCH(bool, bodyHeldMaximized);
+        QFETCH(bool, maximized);
+        QFETCH(bool, askedAgain);
+        WindowPairRules::PairState pair;
+        pair.maximized = maximized;
+        QCOMPARE(WindowPairRules::titleBarAskedAgain(titleBar, answerAwaited, body, bodyHeldMaximized,
+                                                     QRect(0, 0, 1366, 744), pair),
+                 askedAgain);
     }
 };
 

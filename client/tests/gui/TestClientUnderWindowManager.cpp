@@ -429,13 +429,9 @@ private:
         // what was seen; the README's limits name them.
         static const QHash<QString, QString> notYet{
             {QStringLiteral("fluxbox/a lower of the body below another program's window"),
-             QStringLiteral("after a click into the page, the pair stays above the other program's window")},
-            {QStringLiteral("fluxbox/a maximise and un-maximise of the title bar"),
-             QStringLiteral("the body is at times left at its own left edge, as wide as the screen")},
-            {QStringLiteral("fluxbox/a maximise by the window manager, a restore by the client's button"),
-             QStringLiteral("the body is at times left at its own left edge, as wide as the screen")},
-            {QStringLiteral("fluxbox/full screen asked for the body, a restore by the client's button"),
-             QStringLiteral("the title bar is at times left at its place over a body on the whole screen")}};
+             QStringLiteral("fluxbox takes no raise of the title bar while the clicked body has the keyboard, so the "
+                            "client stacks the frames itself; fluxbox's own order still holds the title bar below the "
+                            "other program, and its lower of the body, made from that order, moves nothing")}};
         const QString skipped = notYet.value(desktop->windowManagerName() + QLatin1Char('/')
                                              + QString::fromUtf8(QTest::currentDataTag()));
         if (!skipped.isEmpty())
