@@ -109,6 +109,8 @@ private:
 
     StoreServer server;
     QScopedPointer<ScopedDesktop> desktop;
+    // A row ended the desktop's X server: the next row needs a desktop anew.
+    bool desktopEnded = false;
 
     static bool click(const QPoint &point)
     {
@@ -183,8 +185,10 @@ private:
             }
             return clickQuestionOk(question);
         }
-        if (end == QLatin1String("X server"))
+        if (end == QLatin1String("X server")) {
+            desktopEnded = true;
             return desktop->endXServer();
+        }
         const int signalNumber = end.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
                                  : end.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
                                                                             : SIGTERM;
@@ -215,7 +219,8 @@ private slots:
     // A row that ended the X server leaves the next row a desktop of its own.
     void cleanup()
     {
-        if (desktop && QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("the X server"))) {
+        if (desktopEnded) {
+            desktopEnded = false;
             desktop.reset();
             desktop.reset(new ScopedDesktop(screen, QStringLiteral("openbox"), false));
             QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
