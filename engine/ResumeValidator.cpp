@@ -74,19 +74,43 @@ std::string rangeValidator(const std::string &etag, const std::string &lastModif
     return std::string();
 }
 
-bool validatorChanged(const std::string &kept, const std::string &etag, const std::string &lastModified)
+FileValidators FileValidators::fromRangeValidator(const std::string &validator)
 {
-    if (kept.empty())
-        return false;
-    const std::string &stated = isEntityTag(kept) ? etag : lastModified;
-    return !stated.empty() && stated != kept;
+    FileValidators validators;
+    if (isEntityTag(validator))
+        validators.etag = validator;
+    else
+        validators.lastModified = validator;
+    return validators;
 }
 
-bool partOfAnotherFile(const ContentRange &range, int64_t knownTotal, const std::string &keptValidator,
-                       const std::string &etag, const std::string &lastModified)
+bool sameEntityTagWeakly(const std::string &a, const std::string &b)
+{
+    const auto opaque = [](const std::string &tag) { return tag.compare(0, 2, "W/") == 0 ? tag.substr(2) : tag; };
+    return opaque(a) == opaque(b);
+}
+
+bool validatorsChanged(const FileValidators &first, const std::string &ifRangeSent, const std::string &etag,
+                       const std::string &lastModified)
+{
+    if (!first.etag.empty()) {
+        if (etag.empty() ? ifRangeSent != first.etag : !sameEntityTagWeakly(etag, first.etag))
+            return true;
+    }
+    if (!first.lastModified.empty() && !lastModified.empty()) {
+        int64_t firstDate = 0, date = 0;
+        if (parseHttpDate(first.lastModified, firstDate) && parseHttpDate(lastModified, date))
+            return date != firstDate;
+        return lastModified != first.lastModified;
+    }
+    return false;
+}
+
+bool partOfAnotherFile(const ContentRange &range, int64_t knownTotal, const FileValidators &first,
+                       const std::string &ifRangeSent, const std::string &etag, const std::string &lastModified)
 {
     return (knownTotal >= 0 && range.total >= 0 && range.total != knownTotal)
-        || validatorChanged(keptValidator, etag, lastModified);
+        || validatorsChanged(first, ifRangeSent, etag, lastModified);
 }
 
 bool rangeRefusalMeansComplete(bool rangeStated, bool rangeValid, const ContentRange &range, bool ifRangeSent,

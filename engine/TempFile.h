@@ -4,6 +4,8 @@
 // data, never correctness.
 #pragma once
 
+#include "ResumeValidator.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,8 @@ public:
     int64_t total() const { return total_; }
     // The validator to send as If-Range (see xldl::rangeValidator); "" for none.
     std::string rangeValidator() const;
+    // The validators of the answer the data began with, weak or strong.
+    FileValidators validators() const { return FileValidators{etag_, lastModified_}; }
     // Total size and validators (and the Date they were sent with) of a whole
     // file's answer.
     void setServerInfo(int64_t total, std::string etag, std::string lastModified, std::string date);

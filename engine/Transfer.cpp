@@ -113,6 +113,7 @@ Transfer::Transfer(CURLM *multi, TempFile &file, TaskStatus &status, const Trans
         curl_easy_setopt(easy_, CURLOPT_RANGE, range.c_str());
         // Only a part of the same file may continue it: a changed one comes whole.
         keptValidator_ = file.rangeValidator();
+        firstValidators_ = file.validators();
         if (!keptValidator_.empty()) {
             headers_ = curl_slist_append(nullptr, ("If-Range: " + keptValidator_).c_str());
             curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
@@ -288,8 +289,9 @@ bool Transfer::headersDone()
         return decide(TransferEnd::Failed, XL_FAIL_BAD_ANSWER);
     if (code_ == 206) {
         // A part of a changed file (a server that ignores If-Range, or a
-        // partial without a validator): the file starts anew at once.
-        if (offset_ > 0 && rangeValid_ && partOfAnotherFile(range_, knownTotal, keptValidator_, etag_, lastModified_))
+        // partial whose validators could not go out): the file starts anew at once.
+        if (offset_ > 0 && rangeValid_
+            && partOfAnotherFile(range_, knownTotal, firstValidators_, keptValidator_, etag_, lastModified_))
             return decide(TransferEnd::Restart, XL_FAIL_NONE);
         // The rest of the file from the offset asked for (all of it without a
         // resume), exactly as the answer states it.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HeaderNumbers.h"
+#include "ResumeValidator.h"
 #include "TaskStatus.h"
 
 #include <atomic>
@@ -63,6 +64,7 @@ private:
     int64_t offset_;     // bytes the file held when the request went out
     int64_t knownTotal_; // the file's size as the resume record states it; 0: not known
     std::string keptValidator_; // the validator sent as If-Range; "": none went out
+    FileValidators firstValidators_; // what the answer the file began with said of it
 
     // The answer whose headers are being read or whose body is arriving.
     long code_ = 0;

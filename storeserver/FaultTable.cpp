@@ -108,13 +108,17 @@ std::string readArgument(Argument kind, const std::string& argument, Fault& faul
 
 bool Fault::isNone() const
 {
-    return mode == FaultMode::None && !noValidators && replacement == Replacement::None && !bareRangeRefusal;
+    return mode == FaultMode::None && validators == ValidatorsSent::Strong && replacement == Replacement::None && !bareRangeRefusal;
 }
 
 bool Fault::applyModifier(const std::string& text)
 {
     if (text == "no-validators")
-        noValidators = true;
+        validators = ValidatorsSent::None;
+    else if (text == "weak-etag")
+        validators = ValidatorsSent::WeakETag;
+    else if (text == "date-in-its-second")
+        validators = ValidatorsSent::DateInItsSecond;
     else if (text == "replaced:same")
         replacement = Replacement::SameSize;
     else if (text == "replaced:size")
@@ -162,7 +166,7 @@ bool Fault::parse(const std::string& text, Fault& fault, std::string* error)
             *error = "at most one file and one way to deliver it";
         return false;
     }
-    parsed.noValidators = modifiers.noValidators;
+    parsed.validators = modifiers.validators;
     parsed.replacement = modifiers.replacement;
     parsed.bareRangeRefusal = modifiers.bareRangeRefusal;
     fault = parsed;
@@ -209,8 +213,12 @@ std::string Fault::describe() const
         described += ":" + text;
     else if (amount >= 0)
         described += ":" + std::to_string(amount);
-    if (noValidators)
+    if (validators == ValidatorsSent::None)
         described += "+no-validators";
+    else if (validators == ValidatorsSent::WeakETag)
+        described += "+weak-etag";
+    else if (validators == ValidatorsSent::DateInItsSecond)
+        described += "+date-in-its-second";
     if (replacement != Replacement::None)
         described += replacement == Replacement::SameSize ? "+replaced:same" : "+replaced:size";
     if (bareRangeRefusal)

@@ -36,10 +36,19 @@ enum class Replacement {
     OtherSize, // other size and content, new validators
 };
 
+// Which validators a file answer carries.
+enum class ValidatorsSent {
+    Strong,      // its strong ETag and its Last-Modified
+    None,        // neither
+    WeakETag,    // its ETag marked weak ("W/"), and its Last-Modified
+    DateInItsSecond, // no ETag; its Last-Modified, with a Date of that same second
+};
+
 struct Fault {
     FaultMode mode = FaultMode::None;
     // Modifiers, joined to a mode (or standing alone) with "+".
-    bool noValidators = false;   // "no-validators": no ETag or Last-Modified on file answers
+    // "no-validators", "weak-etag" or "date-in-its-second"
+    ValidatorsSent validators = ValidatorsSent::Strong;
     Replacement replacement = Replacement::None; // "replaced:same" or "replaced:size"
     bool bareRangeRefusal = false; // "bare-416": an unsatisfiable range gets 416 without Content-Range
     int64_t amount = -1;  // -1: the mode's default
@@ -51,7 +60,7 @@ struct Fault {
     // "status:204", "range-lie:0-99/5242880", "length-lie:99999999999999999999", "encoded",
     // "drip-headers:200", "answer:/answers/games.json", "drip:500", "gzip-bomb:8",
     // "answer:/answers/big.json+chunked"; modifiers: "replaced:size+no-validators",
-    // "slow:100000+no-validators", "bare-416".
+    // "slow:100000+no-validators", "replaced:same+weak-etag", "date-in-its-second", "bare-416".
     static bool parse(const std::string& text, Fault& fault, std::string* error);
     // No mode and no modifier: the route answers as it is.
     bool isNone() const;

@@ -182,15 +182,17 @@ void dripHeaders(const httplib::Request& request, int64_t intervalMs, const Shut
 }
 
 // Whether a Range may apply under the request's If-Range: always without
-// one; with one only when it is the file's strong ETag or its Last-Modified
-// date exactly. Otherwise the file has changed and goes whole.
-bool ifRangeMatches(const std::string& ifRange, const std::string& etag, const std::string& lastModified)
+// one; with one only when it is the file's ETag, stated strong, or its
+// Last-Modified date exactly where that date is a strong validator (sent
+// from a later second). Otherwise the file has changed and goes whole.
+bool ifRangeMatches(const std::string& ifRange, const std::string& etag, const std::string& lastModified,
+                    bool strongDate)
 {
     if (ifRange.empty())
         return true;
     if (ifRange[0] == '"' || ifRange.compare(0, 2, "W/") == 0)
-        return !etag.empty() && ifRange == etag;
-    return !lastModified.empty() && ifRange == lastModified;
+        return !etag.empty() && etag.compare(0, 2, "W/") != 0 && ifRange == etag;
+    return strongDate && !lastModified.empty() && ifRange == lastModified;
 }
 
 } // namespace
@@ -270,15 +272,32 @@ void deliverReply(const httplib::Request& request, httplib::Response& response, 
     range.length = total;
     if (reply.isFile()) {
         response.set_header("Accept-Ranges", "bytes");
-        const bool validators = !fault.noValidators;
-        response.set_header("Date", Reply::httpDate(std::time(nullptr)));
-        if (validators) {
-            response.set_header("ETag", reply.etag);
-            response.set_header("Last-Modified", reply.lastModified);
+        // The validators the answer states are the ones If-Range is judged by.
+        std::string etag = reply.etag, lastModified = reply.lastModified;
+        std::string date = Reply::httpDate(std::time(nullptr));
+        switch (fault.validators) {
+        case ValidatorsSent::Strong:
+            break;
+        case ValidatorsSent::None:
+            etag.clear();
+            lastModified.clear();
+            break;
+        case ValidatorsSent::WeakETag:
+            etag = "W/" + etag;
+            break;
+        case ValidatorsSent::DateInItsSecond:
+            etag.clear();
+            date = lastModified;
+            break;
         }
+        response.set_header("Date", date);
+        if (!etag.empty())
+            response.set_header("ETag", etag);
+        if (!lastModified.empty())
+            response.set_header("Last-Modified", lastModified);
         if (fault.mode != FaultMode::IgnoreRange && reply.status == 200
-            && ifRangeMatches(request.get_header_value("If-Range"), validators ? reply.etag : std::string(),
-                              validators ? reply.lastModified : std::string()))
+            && ifRangeMatches(request.get_header_value("If-Range"), etag, lastModified,
+                              fault.validators != ValidatorsSent::DateInItsSecond))
             range = ByteRange::resolve(request.get_header_value("Range"), total);
         if (range.kind == ByteRange::Kind::Unsatisfiable) {
             response.status = 416;

@@ -150,6 +150,13 @@ void TestResumeChangedFile::resumeOfAChangedFile_data()
         // Nothing to send as If-Range: the 206's total shows the change.
         row("no validators, replaced by a file of another size")
             << bare << false << "replaced:size+no-validators" << ".replaced-size" << QStringList{"range", "whole"};
+        // Validators that cannot go out as If-Range: the 206's own show the change.
+        row("weak ETag, replaced by a file of the same size")
+            << kSlow + QStringLiteral("+weak-etag") << false << "replaced:same+weak-etag" << ".replaced-same"
+            << QStringList{"range", "whole"};
+        row("Last-Modified only, in the second of its Date, replaced by a file of the same size")
+            << kSlow + QStringLiteral("+date-in-its-second") << false << "replaced:same+date-in-its-second"
+            << ".replaced-same" << QStringList{"range", "whole"};
         row("416 without Content-Range after a complete partial")
             << withValidators << true << "bare-416" << "" << QStringList{"range+if-range"};
         row("416 without Content-Range and no If-Range") << bare << true << "bare-416+no-validators" << ""
@@ -193,14 +200,24 @@ void TestResumeChangedFile::resumeOfAChangedFile()
 
     const QByteArray expected = served.isEmpty() ? original : fileBytes(server->filePath(kLarge) + served);
     QVERIFY(!expected.isEmpty());
-    QCOMPARE(md5Hex(fileBytes(target)), md5Hex(expected));
-    QStringList seen;
+    if (resumeFault.contains(QLatin1String("date-in-its-second"))) {
+        // The replacement is known by its Last-Modified alone: it must be another second's.
+        const qint64 before = QFileInfo(server->filePath(kLarge)).lastModified().toSecsSinceEpoch();
+        const qint64 after = QFileInfo(server->filePath(kLarge) + served).lastModified().toSecsSinceEpoch();
+        QVERIFY2(before != after, qPrintable(QStringLiteral("both files are of second %1").arg(before)));
+    }
+    QStringList seen, asked;
     for (const QJsonObject &request : server->requests(kLarge)) {
         const QString range = request.value(QStringLiteral("range")).toString();
         const QString ifRange = request.value(QStringLiteral("if_range")).toString();
         seen.append((range.isEmpty() ? QStringLiteral("whole") : QStringLiteral("range"))
                     + (ifRange.isEmpty() ? QString() : QStringLiteral("+if-range")));
+        asked.append(QStringLiteral("[Range: %1, If-Range: %2]").arg(range, ifRange));
     }
+    qInfo("the resume asked %s; the run said: %s; the file's MD5 %s, the server's file's %s",
+          qUtf8Printable(asked.join(QLatin1Char(' '))), qUtf8Printable(lines.join(QStringLiteral(" / "))),
+          qPrintable(md5Hex(fileBytes(target))), qPrintable(md5Hex(expected)));
+    QCOMPARE(md5Hex(fileBytes(target)), md5Hex(expected));
     QVERIFY2(seen == requests, qPrintable(seen.join(QLatin1Char(' '))));
 }
 

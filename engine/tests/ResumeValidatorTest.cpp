@@ -38,34 +38,61 @@ TEST(ResumeValidator, OnlyAStrongEtagOrADateSentLaterValidates)
     }
 }
 
-TEST(ResumeValidator, APartOfAnotherFileIsSeenByItsTotalOrValidator)
+TEST(ResumeValidator, APartOfAnotherFileIsSeenByItsTotalOrValidators)
 {
     xldl::ContentRange range;
     range.first = 100;
     range.last = 999;
     range.total = 1000;
+    const char kNextDay[] = "Mon, 07 Nov 1994 08:49:37 GMT";
     struct Row {
         const char *name;
         int64_t knownTotal;
-        const char *kept;
-        const char *etag;
+        const char *firstEtag; // the first answer's, as given
+        const char *firstModified;
+        const char *ifRange; // what went out as If-Range
+        const char *etag;    // the resume's answer
         const char *lastModified;
         bool another;
     };
     const Row rows[] = {
-        {"same total and ETag", 1000, "\"a\"", "\"a\"", "", false},
-        {"another total", 2000, "\"a\"", "\"a\"", "", true},
-        {"another total, nothing kept", 2000, "", "", "", true},
-        {"total not known", -1, "", "\"b\"", "", false},
-        {"another ETag", 1000, "\"a\"", "\"b\"", "", true},
-        {"no ETag in the answer", 1000, "\"a\"", "", kModified, false},
-        {"same date", 1000, kModified, "\"b\"", kModified, false},
-        {"another date", 1000, kModified, "", "Mon, 07 Nov 1994 08:49:37 GMT", true},
+        {"same total and ETag", 1000, "\"a\"", "", "\"a\"", "\"a\"", "", false},
+        {"another total", 2000, "\"a\"", "", "\"a\"", "\"a\"", "", true},
+        {"another total, nothing kept", 2000, "", "", "", "", "", true},
+        {"total not known", -1, "", "", "", "\"b\"", "", false},
+        {"another ETag", 1000, "\"a\"", "", "\"a\"", "\"b\"", "", true},
+        {"no ETag in the answer, after If-Range with it", 1000, "\"a\"", "", "\"a\"", "", kModified, false},
+        {"no ETag in the answer, no If-Range", 1000, "\"a\"", kModified, "", "", kModified, true},
+        {"same weak ETag", 1000, "W/\"a\"", kModified, "", "W/\"a\"", kModified, false},
+        {"weak ETag changed, same date", 1000, "W/\"a\"", kModified, "", "W/\"b\"", kModified, true},
+        {"weak ETag now strong, same tag", 1000, "W/\"a\"", "", "", "\"a\"", "", false},
+        {"no weak ETag in the answer", 1000, "W/\"a\"", "", "", "", "", true},
+        {"same date", 1000, "", kModified, kModified, "\"b\"", kModified, false},
+        {"another date", 1000, "", kModified, kModified, "", kNextDay, true},
+        {"date only, not sent, changed", 1000, "", kModified, "", "", kNextDay, true},
+        {"same date in RFC 850 form", 1000, "", kModified, "", "", "Sunday, 06-Nov-94 08:49:37 GMT", false},
+        {"no date in the answer", 1000, "", kModified, "", "", "", false},
+        {"ETag and date, the date changed", 1000, "W/\"a\"", kModified, "", "W/\"a\"", kNextDay, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(xldl::partOfAnotherFile(range, row.knownTotal, row.kept, row.etag, row.lastModified), row.another);
+        const xldl::FileValidators first{row.firstEtag, row.firstModified};
+        EXPECT_EQ(xldl::partOfAnotherFile(range, row.knownTotal, first, row.ifRange, row.etag, row.lastModified),
+                  row.another);
     }
+}
+
+TEST(ResumeValidator, APartialWithOnlyItsValidatorKnowsItsFileByIt)
+{
+    const xldl::FileValidators tag = xldl::FileValidators::fromRangeValidator("\"a\"");
+    EXPECT_EQ(tag.etag, "\"a\"");
+    EXPECT_EQ(tag.lastModified, "");
+    const xldl::FileValidators date = xldl::FileValidators::fromRangeValidator(kModified);
+    EXPECT_EQ(date.etag, "");
+    EXPECT_EQ(date.lastModified, kModified);
+    const xldl::FileValidators none = xldl::FileValidators::fromRangeValidator("");
+    EXPECT_EQ(none.etag, "");
+    EXPECT_EQ(none.lastModified, "");
 }
 
 TEST(ResumeValidator, A416IsCompleteOnlyForTheSameWholeFile)

@@ -1,7 +1,7 @@
 // The file routes' validators: a strong ETag and a Last-Modified date,
 // If-Range honoured (a range only for the same file, else the whole file),
-// and the fault modifiers that replace a file, send no validators or refuse
-// a range without Content-Range.
+// and the fault modifiers that replace a file, send no validators, send weak
+// ones or refuse a range without Content-Range.
 
 #include "StoreServerProcess.h"
 #include "StoreTestClient.h"
@@ -66,6 +66,45 @@ TEST_F(ValidatorTest, IfRangeGivesTheRangeOnlyForTheSameFile)
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, row.status);
         EXPECT_EQ(result->body, row.status == 206 ? whole->body.substr(100) : whole->body);
+    }
+}
+
+TEST_F(ValidatorTest, WeakValidatorsNeverGiveARange)
+{
+    auto strong = get("", "");
+    ASSERT_TRUE(strong);
+    const std::string etag = strong->get_header_value("ETag");
+    const std::string modified = strong->get_header_value("Last-Modified");
+    struct Row {
+        const char* name;
+        const char* fault;
+        std::string etag; // stated
+        bool dateIsModified; // Date in the Last-Modified's second
+        std::string ifRange;
+    };
+    const Row rows[] = {
+        {"weak ETag", "weak-etag", "W/" + etag, false, "W/" + etag},
+        {"weak ETag, its strong form asked", "weak-etag", "W/" + etag, false, etag},
+        {"date in its second", "date-in-its-second", "", true, modified},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(server->setFault(kPackage, row.fault));
+        auto whole = get("", "");
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->get_header_value("ETag"), row.etag);
+        EXPECT_EQ(whole->has_header("ETag"), !row.etag.empty());
+        EXPECT_EQ(whole->get_header_value("Last-Modified"), modified);
+        if (row.dateIsModified)
+            EXPECT_EQ(whole->get_header_value("Date"), modified);
+        // Without If-Range the range is given; with it, never.
+        auto part = get("bytes=100-", "");
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->status, 206);
+        auto asked = get("bytes=100-", row.ifRange);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked->status, 200);
+        EXPECT_EQ(asked->body, strong->body);
     }
 }
 

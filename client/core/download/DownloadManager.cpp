@@ -38,6 +38,10 @@ const char kNamedTaskElement[] = "task";
 // Attributes of an HTTP task in "temp.xml": what its temporary file is a part of.
 const char kTotalAttribute[] = "total";
 const char kValidatorAttribute[] = "validator";
+// The first answer's ETag and Last-Modified as given; a list without them
+// knows its file by the validator alone.
+const char kETagAttribute[] = "etag";
+const char kModifiedAttribute[] = "modified";
 
 QString joinPath(const QString &folder, const QString &name)
 {
@@ -236,8 +240,7 @@ int DownloadManager::StartHttpTask(const QUrl &url, const QString &name, const Q
             // One partial per game: the engine's goes (after its task, since
             // the engine keeps a claimed target's files), this download starts anew.
             deleteEngineTempFile(task);
-            task->knownTotal = -1;
-            task->keptValidator.clear();
+            task->forgetServerFile();
             SaveTasks();
         }
     } else {
@@ -376,11 +379,13 @@ bool DownloadManager::checkAnswer(DownloadTask *task, QNetworkReply *reply)
     }
     const qint64 totalBefore = task->knownTotal;
     const QByteArray validatorBefore = task->keptValidator;
+    const xldl::FileValidators firstBefore = task->firstValidators;
     if (status == 206) {
         xldl::ContentRange range;
         const bool readable = xldl::parseContentRange(headerText(reply, "Content-Range"), range);
+        const std::string ifRangeSent = task->ifRangeSent ? task->keptValidator.toStdString() : std::string();
         if (readable && task->rangeRequested && task->resumeOffset > 0
-            && xldl::partOfAnotherFile(range, task->knownTotal, task->keptValidator.toStdString(),
+            && xldl::partOfAnotherFile(range, task->knownTotal, task->firstValidators, ifRangeSent,
                                        headerText(reply, "ETag"), headerText(reply, "Last-Modified"))) {
             startAnew(task);
             return false;
@@ -402,11 +407,14 @@ bool DownloadManager::checkAnswer(DownloadTask *task, QNetworkReply *reply)
         // The whole file: what the temporary file is a part of from now on.
         task->fileTotal = length;
         task->knownTotal = length;
+        task->firstValidators = xldl::FileValidators{headerText(reply, "ETag"), headerText(reply, "Last-Modified")};
         task->keptValidator = QByteArray::fromStdString(xldl::rangeValidator(
-            headerText(reply, "ETag"), headerText(reply, "Last-Modified"), headerText(reply, "Date")));
+            task->firstValidators.etag, task->firstValidators.lastModified, headerText(reply, "Date")));
     }
     // Kept at once: a resume after a crash must know what its partial belongs to.
-    if (task->knownTotal != totalBefore || task->keptValidator != validatorBefore)
+    if (task->knownTotal != totalBefore || task->keptValidator != validatorBefore
+        || task->firstValidators.etag != firstBefore.etag
+        || task->firstValidators.lastModified != firstBefore.lastModified)
         SaveTasks();
     task->answerAccepted = true;
     return true;
@@ -428,8 +436,7 @@ void DownloadManager::startAnew(DownloadTask *task)
 {
     abandonReply(task);
     task->file.close();
-    task->knownTotal = -1;
-    task->keptValidator.clear();
+    task->forgetServerFile();
     if (!task->file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         reportError(task->id, task->file.errorString(), kWriteFailed);
         return;
@@ -921,6 +928,11 @@ void DownloadManager::SaveTasks()
             item.setAttribute(QLatin1String(kTotalAttribute), QString::number(task->knownTotal));
         if (task->engine == 0 && !task->keptValidator.isEmpty())
             item.setAttribute(QLatin1String(kValidatorAttribute), QString::fromLatin1(task->keptValidator));
+        if (task->engine == 0 && !task->firstValidators.etag.empty())
+            item.setAttribute(QLatin1String(kETagAttribute), QString::fromStdString(task->firstValidators.etag));
+        if (task->engine == 0 && !task->firstValidators.lastModified.empty())
+            item.setAttribute(QLatin1String(kModifiedAttribute),
+                              QString::fromStdString(task->firstValidators.lastModified));
         items.appendChild(item);
     }
     QByteArray text = document.toByteArray(4);
@@ -979,6 +991,13 @@ void DownloadManager::LoadTasks()
                 const qint64 total = item.attribute(QLatin1String(kTotalAttribute)).toLongLong(&totalRead);
                 task->knownTotal = totalRead && total >= 0 ? total : -1;
                 task->keptValidator = item.attribute(QLatin1String(kValidatorAttribute)).toLatin1();
+                if (item.hasAttribute(QLatin1String(kETagAttribute))
+                    || item.hasAttribute(QLatin1String(kModifiedAttribute)))
+                    task->firstValidators = xldl::FileValidators{
+                        item.attribute(QLatin1String(kETagAttribute)).toStdString(),
+                        item.attribute(QLatin1String(kModifiedAttribute)).toStdString()};
+                else
+                    task->firstValidators = xldl::FileValidators::fromRangeValidator(task->keptValidator.toStdString());
                 tasks.append(task);
             }
         }

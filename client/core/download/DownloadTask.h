@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include "ResumeValidator.h"
+
 // One download of the download manager, HTTP or engine.
 struct DownloadTask {
     int id = 0;
@@ -40,6 +42,9 @@ struct DownloadTask {
     // HTTP: the validator of that answer, sent as If-Range on a resume; empty
     // for none. Kept in the task list byte for byte.
     QByteArray keptValidator;
+    // HTTP: that answer's ETag and Last-Modified as it gave them, weak or
+    // strong: a resumed answer must name the same file. Kept in the task list.
+    xldl::FileValidators firstValidators;
     // HTTP: the current request carried If-Range with the kept validator.
     bool ifRangeSent = false;
     // HTTP: the current request asked for a byte range from resumeOffset.
@@ -50,4 +55,12 @@ struct DownloadTask {
     QBasicTimer answerTimer;
     // HTTP: the current answer's headers are complete.
     bool headersIn = false;
+
+    // HTTP: the temporary file is no longer known as a part of any file.
+    void forgetServerFile()
+    {
+        knownTotal = -1;
+        keptValidator.clear();
+        firstValidators = xldl::FileValidators();
+    }
 };
