@@ -4,6 +4,7 @@
 #include "StoreServer.h"
 
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <thread>
@@ -59,10 +60,13 @@ int main(int argc, char** argv)
         sigwait(&signals, &received);
         server.stop();
     });
-    signalWaiter.detach();
 
     std::printf("listening %s\n", address.c_str());
     std::fflush(stdout);
     server.run();
+    // The waiter is done with the server before it goes: woken, should the
+    // server have ended without a signal, and joined.
+    pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    signalWaiter.join();
     return 0;
 }
