@@ -887,6 +887,11 @@ void OrbelaDialog::getUnZipResault(bool ok, VRAppInfo *info)
     road->unpacked(ok, info);
 }
 
+QList<VRAppInfo *> OrbelaDialog::storedGames() const
+{
+    return road->storedGames();
+}
+
 QByteArray OrbelaDialog::localGamesStatusJson() const
 {
     return road->localGamesStatusJson();
@@ -1005,13 +1010,9 @@ void OrbelaDialog::ExitOrbela()
     saveWindowState();
     road->writeKeptStates();
     // Packages of games not yet unpacked stay for the next start.
-    LocalDatabase games;
-    if (games.open()) {
-        const QList<VRAppInfo *> stored = games.loadGames();
-        games.close();
-        deleteInstalledPackages(stored);
-        qDeleteAll(stored);
-    }
+    const QList<VRAppInfo *> stored = storedGames();
+    deleteInstalledPackages(stored);
+    qDeleteAll(stored);
     if (QuaNetworkPost *onlineTime = session.postOnlineLength())
         posts.append(onlineTime);
     windows->end();

@@ -104,6 +104,8 @@ public:
     void toggleDownload(VRAppInfo *info);
     void saveGame(VRAppInfo *info);
     QByteArray localGamesStatusJson() const;
+    // The games as stored, a state waiting to be written included; the caller frees them.
+    QList<VRAppInfo *> storedGames() const;
     void requestGameUpdateStatus();
     void launchGame(VRAppInfo *info);
     void startGame(VRAppInfo *info);

@@ -17,6 +17,7 @@
 #include "tests/GatedExtractor.h"
 #include "tests/LogCapture.h"
 #include "tests/OpenFiles.h"
+#include "tests/ProcessGone.h"
 #include "tests/PrivateMounts.h"
 #include "tests/StoredGameState.h"
 #include "tests/StoreServer.h"
@@ -239,6 +240,9 @@ private slots:
     void startUpRouting();
     void unsavedStatesAreWrittenAgain_data();
     void unsavedStatesAreWrittenAgain();
+    void keptStatesAreWhatReadersSee_data();
+    void keptStatesAreWhatReadersSee();
+    void roadFreedWhileUnpacking();
 
 private:
     VRAppInfo *catalogueRecord(const QString &gameId);
@@ -297,7 +301,8 @@ void TestGameRoad::cleanup()
     downloads->Shutdown();
     // Unpacking and MD5 jobs report to the road: let them end first.
     QThreadPool::globalInstance()->waitForDone();
-    QTest::qWait(200);
+    if (road)
+        QVERIFY2(waitUntil([&]() { return !road->hasRunners(); }, kWait), "the road's runners did not end");
     road.reset();
     downloads.reset();
 }
@@ -1372,6 +1377,8 @@ void TestGameRoad::startUpRouting()
     QVERIFY(QFileInfo::exists(settings.installPath + QStringLiteral("3003/launch.sh")));
     QVERIFY(waitUntil([&]() { return !server->requests(QUrl(road->shownRecord("3001")->serverAppSource).path()).isEmpty(); },
                       kWait));
+    // Its download, check and unpack end within the row.
+    QVERIFY(waitForState(road->shownRecord(QStringLiteral("3001")), VRAppInfo::Installed));
     // A downloaded package that is gone is downloaded again.
     QVERIFY(waitForState(road->shownRecord(QStringLiteral("3004")), VRAppInfo::Installed));
     // The game stored with platform 3 is uninstalled as the PC game it is read as.
@@ -1380,6 +1387,73 @@ void TestGameRoad::startUpRouting()
     QVERIFY(!QFileInfo::exists(settings.installPath + QStringLiteral("3010")));
     QVERIFY(!QFileInfo::exists(getZipsDir() + QStringLiteral("3010.zip")));
     QCOMPARE(storedState(QStringLiteral("3010")), -1);
+}
+
+void TestGameRoad::keptStatesAreWhatReadersSee_data()
+{
+    // Who reads the installed state that could not be written, while the
+    // disk stays full.
+    QTest::addColumn<QString>("reader");
+    QTest::newRow("a launch") << "launch";
+    QTest::newRow("the store's status report") << "status";
+    QTest::newRow("the stored games") << "stored";
+}
+
+void TestGameRoad::keptStatesAreWhatReadersSee()
+{
+    RUN_ROW_IN_PRIVATE_MOUNTS(100000);
+    QFETCH(QString, reader);
+    QVERIFY(PrivateMounts::mountTmpfs(getUserDataDir(), QStringLiteral("1m")));
+    const QString filler = getUserDataDir() + QStringLiteral("filler");
+    QVERIFY(PrivateMounts::fill(filler));
+    VRAppInfo *game = installedGame(QStringLiteral("1001"));
+    QVERIFY(game);
+    QVERIFY(waitUntil([&]() { return !host.questions.isEmpty(); }, 5000));
+    QCOMPARE(storedState(QStringLiteral("1001")), -1);
+
+    if (reader == QLatin1String("launch")) {
+        QSignalSpy refused(road.get(), &GameRoad::launchRefused);
+        QSignalSpy finished(game, &VRAppInfo::AppLaunchFinished);
+        road->launchGame(game);
+        QVERIFY(waitUntil([&]() { return finished.count() == 1 || refused.count() > 0; }, kWait));
+        QVERIFY2(refused.isEmpty(), refused.isEmpty() ? "" : qPrintable(refused.first().value(1).toString()));
+        QCOMPARE(fileBytes(settings.installPath + QStringLiteral("1001/launch-arguments.txt")),
+                 QByteArray("[-vr]\n[fullscreen]\n"));
+    } else if (reader == QLatin1String("status")) {
+        const QJsonObject status = QJsonDocument::fromJson(road->localGamesStatusJson()).object();
+        QCOMPARE(status.value(QStringLiteral("1001")).toString(), QStringLiteral("5|1.0.0|") + game->md5);
+    } else {
+        const QList<VRAppInfo *> games = road->storedGames();
+        QStringList seen;
+        for (const VRAppInfo *stored : games)
+            seen << QStringLiteral("%1:%2").arg(stored->gameId).arg(stored->downloadStatus);
+        qDeleteAll(games);
+        QCOMPARE(seen, QStringList{QStringLiteral("1001:5")});
+    }
+    // Still not written, and told once.
+    QCOMPARE(storedState(QStringLiteral("1001")), -1);
+    QCOMPARE(host.questions.size(), 1);
+}
+
+void TestGameRoad::roadFreedWhileUnpacking()
+{
+    GatedExtractor extractor(root->path());
+    VRAppInfo *info = catalogueRecord(QStringLiteral("1001"));
+    QPointer<VRAppInfo> record(info);
+    road->startDownload(info);
+    QVERIFY(waitUntil([&]() { return extractor.started(); }, kWait));
+    const QString pid = extractor.pid();
+    downloads->Shutdown();
+    road.reset();
+    QVERIFY(record.isNull());
+    const bool goneWithTheRoad = processGone(pid);
+    // Whatever still ran would now unpack and report into the freed record
+    // (a sanitizer build sees such a write).
+    extractor.open();
+    QVERIFY(waitUntil([&]() { return processGone(pid); }, kWait));
+    QTest::qWait(300);
+    QVERIFY2(goneWithTheRoad, qPrintable(QStringLiteral("the extractor (process %1) still ran after its road was freed").arg(pid)));
+    QVERIFY(!QFileInfo::exists(settings.installPath + QStringLiteral("1001/launch.sh")));
 }
 
 QTEST_GUILESS_MAIN(TestGameRoad)

@@ -4,7 +4,6 @@
 #include "core/AppSettings.h"
 #include "core/PageLinks.h"
 #include "core/download/DownloadManager.h"
-#include "core/game/LocalDatabase.h"
 #include "core/game/StoredGames.h"
 #include "core/game/VRAppInfo.h"
 #include "core/jobs/MyThread.h"
@@ -58,7 +57,20 @@ GameRoad::GameRoad(GameRoadHost &host, AppSettings &settings, QObject *parent)
 {
 }
 
-GameRoad::~GameRoad() = default;
+GameRoad::~GameRoad()
+{
+    // The records go with the road: no runner may report into one after.
+    // Extractors are ended (they would write on into the game's folder);
+    // started games run on, as they do after the client, reporting to nobody.
+    for (const QPointer<MyThread> &runner : qAsConst(extractors)) {
+        if (runner)
+            runner->stopChild();
+    }
+    for (const QPointer<MyThread> &runner : qAsConst(launchers)) {
+        if (runner)
+            runner->forgetRecord();
+    }
+}
 
 const QString GameRoad::kStatesNotSavedText = QStringLiteral("磁盘空间不足，游戏信息未能保存，请清理磁盘后重试！");
 
@@ -85,6 +97,13 @@ void GameRoad::tellStatesNotSaved()
         if (!exiting)
             host.askUser(QString(), kStatesNotSavedText, 1);
     });
+}
+
+void GameRoad::retryKeptStates()
+{
+    // Quietly: the player was told once, and is not told again while it fails.
+    if (!stateWrites.writeKept())
+        qInfo("[Mivo] games still not saved: %s", qUtf8Printable(stateWrites.keptGames().join(' ')));
 }
 
 void GameRoad::writeKeptStates()
@@ -443,6 +462,7 @@ void GameRoad::installGame(VRAppInfo *info)
     // A reinstall or a stored state 2: the package on disk is checked again
     // first, as a finished download is; only a package that passed is unpacked.
     adopt(info);
+    retryKeptStates();
     const QString package = packagePath(*info);
     if (package.isEmpty() || settings.installPath.isEmpty()) {
         qInfo("[Mivo] no package or games folder for game %s", qUtf8Printable(info->gameId));
@@ -517,6 +537,7 @@ void GameRoad::emptyGameFolder(const VRAppInfo *info)
 
 void GameRoad::toggleDownload(VRAppInfo *info)
 {
+    retryKeptStates();
     if (md5Checks.contains(info)) {
         // Its package is complete and being checked: nothing to pause or fetch.
         qInfo("[Mivo] the package of game %s is being checked", qUtf8Printable(info->gameId));
@@ -547,19 +568,18 @@ void GameRoad::saveGame(VRAppInfo *info)
     storeGame(info);
 }
 
+QList<VRAppInfo *> GameRoad::storedGames() const
+{
+    return stateWrites.loadGames();
+}
+
 QByteArray GameRoad::localGamesStatusJson() const
 {
     QJsonObject status;
-    LocalDatabase database;
-    if (database.open()) {
-        const QList<VRAppInfo *> games = database.loadGames();
-        database.close();
-        for (const VRAppInfo *game : games) {
-            status.insert(game->gameId,
-                          QStringLiteral("%1|%2|%3").arg(game->downloadStatus).arg(game->version, game->md5));
-        }
-        qDeleteAll(games);
-    }
+    const QList<VRAppInfo *> games = storedGames();
+    for (const VRAppInfo *game : games)
+        status.insert(game->gameId, QStringLiteral("%1|%2|%3").arg(game->downloadStatus).arg(game->version, game->md5));
+    qDeleteAll(games);
     return QJsonDocument(status).toJson(QJsonDocument::Indented);
 }
 
@@ -614,14 +634,8 @@ void GameRoad::launchGame(VRAppInfo *info)
         emit launchRefused(gameId, QStringLiteral("launch pending"));
         return;
     }
-    std::unique_ptr<VRAppInfo> stored;
-    {
-        LocalDatabase database;
-        if (database.open()) {
-            stored.reset(database.loadGame(gameId));
-            database.close();
-        }
-    }
+    retryKeptStates();
+    std::unique_ptr<VRAppInfo> stored(stateWrites.loadGame(gameId));
     if (!stored) {
         qInfo("[Mivo] game %s is not stored; nothing to launch", qUtf8Printable(gameId));
         emit launchRefused(gameId, QStringLiteral("not stored"));
@@ -750,6 +764,8 @@ void GameRoad::startGame(VRAppInfo *info)
     qDebug().noquote() << "start path:" << program;
     auto *runner = new MyThread(nullptr, info, program, launchArguments(info->launchParameter), MyThread::Launch);
     connect(runner, &MyThread::sendLaunchResault, this, &GameRoad::launchResult);
+    launchers.removeAll(nullptr);
+    launchers.append(runner);
     runner->start();
     postHits(QStringLiteral("startGame"), info->deviceId, host.loggedInUserId(), info->gameId);
 }
@@ -786,6 +802,19 @@ void GameRoad::confirmUninstall(VRAppInfo *info)
         name = name.left(11) + QStringLiteral("...");
     if (host.askUser(QStringLiteral("卸载提示"), QStringLiteral("确定要卸载《%1》吗？").arg(name), 0))
         uninstallGame(info);
+}
+
+bool GameRoad::hasRunners() const
+{
+    for (const QPointer<MyThread> &runner : extractors) {
+        if (runner)
+            return true;
+    }
+    for (const QPointer<MyThread> &runner : launchers) {
+        if (runner)
+            return true;
+    }
+    return false;
 }
 
 bool GameRoad::isSameRoad(const VRAppInfo *info, quint32 road) const

@@ -95,6 +95,8 @@ public:
     void writeKeptStates();
     static const QString kStatesNotSavedText;
 
+    // The games as stored, for every reader of their state; the caller frees them.
+    QList<VRAppInfo *> storedGames() const;
     QByteArray localGamesStatusJson() const;
     void requestGameUpdateStatus();
     // Hands each game's state on; a long list in slices of time per event-loop
@@ -111,6 +113,10 @@ public:
     bool isInstalled(const QString &gameId) const;
     // Whether a launch of the game waits for the store's answer.
     bool isLaunchPending(const QString &gameId) const;
+
+    // Whether an extractor or a launched game of the road still runs, or has
+    // reports on their way to it.
+    bool hasRunners() const;
 
     // "-" + the first word and the second word of a launch parameter.
     static QStringList launchArguments(const QString &parameter);
@@ -161,6 +167,9 @@ private:
     void forgetStoredGames(const QStringList &gameIds);
     // Once per run, on the next turn of the event loop, never during the exit.
     void tellStatesNotSaved();
+    // The player acts on a game: the writes that did not commit are made
+    // again, so once there is room the act finds its game stored.
+    void retryKeptStates();
 
     GameRoadHost &host;
     AppSettings &settings;
@@ -177,6 +186,8 @@ private:
     QHash<const VRAppInfo *, quint32> roads;
     // The extractor unpacking each record's package.
     QHash<const VRAppInfo *, QPointer<MyThread>> extractors;
+    // The runners of started games; each frees itself once its game has ended.
+    QList<QPointer<MyThread>> launchers;
     // The stored record of the game whose launch waits for the store's answer;
     // null when none waits. The answer is used once.
     std::unique_ptr<VRAppInfo> currentGame;

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace {
 
 // The stored fields only: the record itself may change or go meanwhile.
@@ -18,6 +20,14 @@ std::unique_ptr<VRAppInfo> storedCopy(const VRAppInfo &info)
             copy.get()->*field.number = info.*field.number;
     }
     return copy;
+}
+
+bool openDatabase(LocalDatabase &database)
+{
+    if (database.open())
+        return true;
+    qWarning("the games database %s cannot be opened", qUtf8Printable(LocalDatabase::filePath()));
+    return false;
 }
 
 } // namespace
@@ -57,13 +67,54 @@ QStringList GameStateWrites::keptGames() const
     return games;
 }
 
+QList<VRAppInfo *> GameStateWrites::loadGames() const
+{
+    QList<VRAppInfo *> stored;
+    LocalDatabase database;
+    if (openDatabase(database)) {
+        stored = database.loadGames();
+        database.close();
+    }
+    QList<VRAppInfo *> games;
+    for (VRAppInfo *game : stored) {
+        const auto write = kept.find(game->gameId);
+        if (write == kept.end()) {
+            games << game;
+            continue;
+        }
+        delete game;
+        if (write->second)
+            games << storedCopy(*write->second).release();
+    }
+    for (const auto &write : kept) {
+        if (!write.second)
+            continue;
+        const bool listed = std::any_of(games.cbegin(), games.cend(),
+                                        [&write](const VRAppInfo *game) { return game->gameId == write.first; });
+        if (!listed)
+            games << storedCopy(*write.second).release();
+    }
+    return games;
+}
+
+VRAppInfo *GameStateWrites::loadGame(const QString &gameId) const
+{
+    const auto write = kept.find(gameId);
+    if (write != kept.end())
+        return write->second ? storedCopy(*write->second).release() : nullptr;
+    LocalDatabase database;
+    if (!openDatabase(database))
+        return nullptr;
+    VRAppInfo *game = database.loadGame(gameId);
+    database.close();
+    return game;
+}
+
 bool GameStateWrites::commitKept()
 {
     LocalDatabase database;
-    if (!database.open()) {
-        qWarning("the games database %s cannot be opened", qUtf8Printable(LocalDatabase::filePath()));
+    if (!openDatabase(database))
         return false;
-    }
     bool written = true;
     for (const auto &write : kept) {
         if (write.second)

@@ -1,9 +1,11 @@
 #pragma once
 // The game road's writes of games into the database. A write counts once it
 // is committed: one that was not is kept, a game's latest write replacing its
-// earlier one, and made again with the next write and when asked (the exit).
-// GUI thread only.
+// earlier one, and made again with the next write and when asked (the
+// player's next act on a game, the exit). Until then the kept write is the
+// game's state for every reader. GUI thread only.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,13 @@ public:
     bool writeKept();
     // The games whose latest write has not been committed.
     QStringList keptGames() const;
+
+    // The stored games as the kept writes make them: the database's records,
+    // a kept write in place of its game's record (a kept removal drops it),
+    // and the kept games the database lacks. The caller frees them.
+    QList<VRAppInfo *> loadGames() const;
+    // One game so; null when it is not stored.
+    VRAppInfo *loadGame(const QString &gameId) const;
 
 private:
     bool commitKept();

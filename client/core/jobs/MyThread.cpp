@@ -38,6 +38,11 @@ void MyThread::stopChild()
         wait(kStartWaitMs + kKillWaitMs + kStopCheckMs);
 }
 
+void MyThread::forgetRecord()
+{
+    info = nullptr;
+}
+
 void MyThread::run()
 {
     runProcess(program, arguments);

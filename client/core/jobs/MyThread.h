@@ -37,6 +37,9 @@ public:
     // Ends the child and waits until it is gone; nothing more is reported
     // and the record is not written again. GUI thread.
     void stopChild();
+    // The record is about to go: the child runs on, and its reports carry no
+    // record and write none. GUI thread.
+    void forgetRecord();
 
 signals:
     void sendUnZipResault(bool suss, VRAppInfo *info);
@@ -57,6 +60,7 @@ private:
     void reportStartFailure();
     void setState(int state);
 
+    // Read and written on the GUI thread only, where every report runs.
     VRAppInfo *info;
     QString program;
     QStringList arguments;

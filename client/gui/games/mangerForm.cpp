@@ -1,6 +1,5 @@
 #include "gui/games/mangerForm.h"
 
-#include "core/game/LocalDatabase.h"
 #include "core/game/VRAppInfo.h"
 #include "gui/OrbelaDialog.h"
 #include "gui/games/listItem.h"
@@ -186,12 +185,10 @@ void mangerForm::comboboxChange(int index)
     if (index < 0 || index > 2)
         return;
     OrbelaDialog *window = OrbelaDialog::instance();
-    const QString device = window ? window->deviceId() : QString();
-    LocalDatabase database;
-    if (!database.open())
+    if (!window)
         return;
-    const QList<VRAppInfo *> games = database.loadGames();
-    database.close();
+    const QString device = window->deviceId();
+    const QList<VRAppInfo *> games = window->storedGames();
     for (const VRAppInfo *game : games) {
         bool shown = game->deviceId == device;
         if (index == 1)

@@ -7,7 +7,11 @@
 // - the database's disk is full from the download's start: the game is
 //   installed, the player is told once that its state was not saved; space
 //   is freed while the client runs, and after the exit and a restart the
-//   game is there, installed.
+//   game is there, installed;
+// - the installed state's write fails: the state waiting to be written is
+//   the game's; the row's 开始游戏 starts the game once space is back (and
+//   the state is written then) and while the disk stays full, the manager's
+//   下载中 list leaves the game out, and the player is told once.
 
 #include "core/AppFolders.h"
 #include "core/game/LocalDatabase.h"
@@ -21,7 +25,9 @@
 #include "tests/gui/StartedClient.h"
 #include "tests/gui/WebTestMain.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -35,6 +41,7 @@ namespace {
 const int kRowLimitMs = 140000;
 // Game 1005's package: this many MiB of zeros, stored.
 const int kPackageMiB = 8;
+const QString kNotSavedText = QStringLiteral("磁盘空间不足，游戏信息未能保存，请清理磁盘后重试！");
 
 // Answers every popup that shows text, and counts them.
 class NoticeCounter
@@ -95,6 +102,25 @@ class TestGameRoadOnFullDisk : public QObject
         saveSettings(stored);
         window.reset(startClient());
         window->downloadAvator(QStringLiteral("10001"), QStringLiteral("测试玩家"), QString());
+    }
+
+    static QString fillerPath() { return getUserDataDir() + QStringLiteral("filler"); }
+
+    // Installs the game with the tool while the database's disk is full from
+    // the download's start: its row offers 开始游戏 and the player was told.
+    void installOnAFullDatabaseDisk(const QString &tool, const QString &gameId, const NoticeCounter &notices)
+    {
+        QVERIFY(mountClientFolders(QStringLiteral("64m"), QStringLiteral("2m")));
+        startWithTool(tool);
+        QVERIFY(PrivateMounts::fill(fillerPath()));
+        window->startDownload(VRAppInfo::fromGameData(server.game(gameId)));
+        mangerForm *manager = mangerForm::instance();
+        WAIT_VERIFY(manager->row(gameId), 20000);
+        listItem *row = manager->row(gameId);
+        WAIT_VERIFY(row->actionButton()->text() == QStringLiteral("开始游戏") && row->actionButton()->isVisible()
+                        && row->stateLabel()->text().isEmpty(),
+                    120000);
+        WAIT_COMPARE(notices.count, 1, 20000);
     }
 
 private slots:
@@ -163,20 +189,13 @@ private slots:
     {
         RUN_ROW_IN_PRIVATE_MOUNTS(kRowLimitMs);
         QFETCH(QString, tool);
-        QVERIFY(mountClientFolders(QStringLiteral("64m"), QStringLiteral("2m")));
-        startWithTool(tool);
-        const QString filler = getUserDataDir() + QStringLiteral("filler");
-        QVERIFY(PrivateMounts::fill(filler));
-        NoticeCounter notices(QStringLiteral("磁盘空间不足，游戏信息未能保存，请清理磁盘后重试！"));
-        window->startDownload(VRAppInfo::fromGameData(server.game(QStringLiteral("1002"))));
-
+        NoticeCounter notices(kNotSavedText);
+        installOnAFullDatabaseDisk(tool, QStringLiteral("1002"), notices);
+        if (QTest::currentTestFailed())
+            return;
         mangerForm *manager = mangerForm::instance();
-        WAIT_VERIFY(manager->row(QStringLiteral("1002")), 20000);
         listItem *row = manager->row(QStringLiteral("1002"));
-        WAIT_VERIFY(row->actionButton()->text() == QStringLiteral("开始游戏") && row->actionButton()->isVisible()
-                        && row->stateLabel()->text().isEmpty(),
-                    120000);
-        WAIT_COMPARE(notices.count, 1, 20000);
+        const QString filler = fillerPath();
         qInfo("installed on a full database disk: the player was told %d time(s); stored state %d",
               notices.count, storedState(QStringLiteral("1002")));
 
@@ -198,6 +217,61 @@ private slots:
               qUtf8Printable(row->actionButton()->text()), storedState(QStringLiteral("1002")));
         QCOMPARE(row->actionButton()->text(), QStringLiteral("开始游戏"));
         QVERIFY(QFileInfo(getVrGamesDir() + QStringLiteral("1002/bin/start.sh")).isExecutable());
+    }
+
+    void installedStateNotWritten_data()
+    {
+        // What the player does once the installed state's write failed.
+        QTest::addColumn<QString>("act");
+        QTest::newRow("开始游戏 once space is back") << "start, space back";
+        QTest::newRow("开始游戏 while the disk stays full") << "start, disk full";
+        QTest::newRow("the manager's 下载中 list while the disk stays full") << "list";
+    }
+
+    void installedStateNotWritten()
+    {
+        RUN_ROW_IN_PRIVATE_MOUNTS(kRowLimitMs);
+        QFETCH(QString, act);
+        const bool spaceBack = act == QLatin1String("start, space back");
+        NoticeCounter notices(kNotSavedText);
+        installOnAFullDatabaseDisk(QStringLiteral("http"), QStringLiteral("1001"), notices);
+        if (QTest::currentTestFailed())
+            return;
+        mangerForm *manager = mangerForm::instance();
+        listItem *row = manager->row(QStringLiteral("1001"));
+        QCOMPARE(storedState(QStringLiteral("1001")), -1);
+        if (spaceBack)
+            QVERIFY(QFile::remove(fillerPath()));
+
+        if (act == QLatin1String("list")) {
+            auto *filter = manager->findChild<QComboBox *>(QStringLiteral("comboBox"));
+            QVERIFY(filter);
+            QListWidgetItem *item = nullptr;
+            for (int i = 0; i < manager->list()->count() && !item; ++i) {
+                if (manager->list()->itemWidget(manager->list()->item(i)) == row)
+                    item = manager->list()->item(i);
+            }
+            QVERIFY(item);
+            filter->setCurrentIndex(1);
+            const bool hiddenWhileDownloadsShown = item->isHidden();
+            filter->setCurrentIndex(0);
+            qInfo("the installed game with its state not written, under 下载中: %s",
+                  hiddenWhileDownloadsShown ? "not listed" : "listed");
+            QVERIFY(hiddenWhileDownloadsShown);
+            QVERIFY(!item->isHidden());
+        } else {
+            const QString started = getVrGamesDir() + QStringLiteral("1001/launch-arguments.txt");
+            QTest::mouseClick(row->actionButton(), Qt::LeftButton);
+            const bool ran = waitUntil([&]() { return QFileInfo::exists(started); }, 20000);
+            qInfo("a click on %s with the installed state not written, %s: launch.sh %s; stored state %d; told %d time(s)",
+                  qUtf8Printable(row->actionButton()->text()), spaceBack ? "space back" : "the disk still full",
+                  ran ? "ran" : "did not run", storedState(QStringLiteral("1001")), notices.count);
+            QVERIFY2(ran, "launch.sh did not run");
+            QCOMPARE(fileBytes(started), QByteArray("[-vr]\n[fullscreen]\n"));
+        }
+        // Written once there is room; the player is not told again.
+        QCOMPARE(storedState(QStringLiteral("1001")), spaceBack ? int(VRAppInfo::Installed) : -1);
+        QCOMPARE(notices.count, 1);
     }
 };
 
