@@ -243,6 +243,7 @@ private slots:
     void keptStatesAreWhatReadersSee_data();
     void keptStatesAreWhatReadersSee();
     void roadFreedWhileUnpacking();
+    void roadFreedWhileAGameRuns();
 
 private:
     VRAppInfo *catalogueRecord(const QString &gameId);
@@ -1454,6 +1455,33 @@ void TestGameRoad::roadFreedWhileUnpacking()
     QTest::qWait(300);
     QVERIFY2(goneWithTheRoad, qPrintable(QStringLiteral("the extractor (process %1) still ran after its road was freed").arg(pid)));
     QVERIFY(!QFileInfo::exists(settings.installPath + QStringLiteral("1001/launch.sh")));
+}
+
+void TestGameRoad::roadFreedWhileAGameRuns()
+{
+    VRAppInfo *info = installedGame(QStringLiteral("1001"));
+    QVERIFY(info);
+    // The game's launcher held at a gate: it writes its output and ends once opened.
+    const QString started = root->filePath(QStringLiteral("game-started"));
+    const QString gate = root->filePath(QStringLiteral("game-gate"));
+    QFile launcher(settings.installPath + QStringLiteral("1001/launch.sh"));
+    QVERIFY(launcher.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    launcher.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\necho ended\n")
+                       .arg(started, gate)
+                       .toUtf8());
+    launcher.close();
+    road->launchGame(info);
+    QVERIFY(waitUntil([&]() { return !fileBytes(started).trimmed().isEmpty(); }, kWait));
+    const QString pid = QString::fromLatin1(fileBytes(started).trimmed());
+    downloads->Shutdown();
+    road.reset();
+    // The game runs on after its road, as it does after the client.
+    QVERIFY2(!processGone(pid), qPrintable(QStringLiteral("the game (process %1) ended with its road").arg(pid)));
+    // Its output and its end would now be reported into the freed record
+    // (a sanitizer build sees such a write).
+    QFile(gate).open(QIODevice::WriteOnly);
+    QVERIFY(waitUntil([&]() { return processGone(pid); }, kWait));
+    QTest::qWait(300);
 }
 
 QTEST_GUILESS_MAIN(TestGameRoad)
