@@ -4,6 +4,11 @@
 # Without a UTF-8 locale (none set, or one that is not installed) Wine and Qt
 # see ASCII file names and window titles: such a caller runs with C.UTF-8,
 # which glibc always has. Tests that need another locale set LC_ALL themselves.
+# Started with no environment at all (env -i), bash searches a default path
+# of its own but does not pass it on, and cmake, which finds its own files
+# through the search path, then stops; a home folder is missing too.
+if [ -z "$(printenv PATH)" ]; then export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin; fi
+if [ -z "${HOME:-}" ]; then HOME=$(getent passwd "$(id -u)" | cut -d: -f6); export HOME; fi
 case "$(locale charmap 2>/dev/null)" in
   UTF-8) ;;
   *) export LC_ALL=C.UTF-8 LANG=C.UTF-8 ;;
