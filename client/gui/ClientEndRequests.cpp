@@ -21,7 +21,7 @@ ClientEndRequests::ClientEndRequests(OrbelaDialog &window)
     // both save what the exit saves.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &ClientEndRequests::saveRequested);
     connect(qApp, &QGuiApplication::saveStateRequest, this, &ClientEndRequests::saveRequested);
-    if (!platform().watchEndRequests(this, [this]() { endRequested(); }))
+    if (!platform().watchEndRequests(this, [this](int signalNumber) { return signalReceived(signalNumber); }))
         qWarning("[Mivo] the system's requests to end cannot be watched: a SIGTERM ends the client unsaved");
 }
 
@@ -29,6 +29,23 @@ void ClientEndRequests::saveRequested(QSessionManager &)
 {
     qInfo("[Mivo] the session manager asked to save");
     window.saveWindowState();
+}
+
+bool ClientEndRequests::signalReceived(int signalNumber)
+{
+    switch (endSignals.answer(signalNumber)) {
+    case EndRequestSignals::Answer::RunExit:
+        qInfo("[Mivo] the system asked the client to end (signal %d)", signalNumber);
+        endRequested();
+        return false;
+    case EndRequestSignals::Answer::SameRequest:
+        qInfo("[Mivo] signal %d asks for the end already under way", signalNumber);
+        return false;
+    case EndRequestSignals::Answer::EndAtOnce:
+        qInfo("[Mivo] signal %d again: the client ends at once", signalNumber);
+        return true;
+    }
+    return false;
 }
 
 void ClientEndRequests::endRequested()

@@ -5,6 +5,8 @@
 // the client as its exit does, without the question; a save request saves
 // what the exit saves.
 
+#include "core/EndRequestSignals.h"
+
 #include <QObject>
 
 class OrbelaDialog;
@@ -29,7 +31,10 @@ protected:
 
 private:
     void saveRequested(QSessionManager &manager);
+    // True when the signal ends the client at once.
+    bool signalReceived(int signalNumber);
     void endRequested();
 
     OrbelaDialog &window;
+    EndRequestSignals endSignals;
 };

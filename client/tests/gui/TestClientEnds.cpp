@@ -1,7 +1,10 @@
 // The real client on a desktop of its own (openbox), ended every way a
-// desktop ends it: its own exit, SIGTERM, SIGHUP, SIGKILL, a SIGTERM to its
-// whole process group, and a session manager's logout.
-// - A game it started keeps running, and keeps writing, after each end.
+// desktop ends it: its own exit, SIGTERM, SIGHUP, both at once (as systemd
+// ends a session), SIGKILL, a SIGTERM to its whole process group, and a
+// session manager's logout.
+// - A game it started keeps running, and keeps writing, after each end; it
+//   holds none of the client's descriptors, so no process of the client
+//   lives on beside it.
 // - The pair's place after a move by the window manager is kept after each
 //   signal; an orderly end by signal also removes installed games' packages
 //   and lists the running download, which the next start resumes from the
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <csignal>
 #include <memory>
 #include <sys/types.h>
@@ -86,6 +90,78 @@ qint64 partialBytes(const QString &folder, const QString &name)
     for (const QFileInfo &file : QDir(folder).entryInfoList({name + QLatin1Char('*')}, QDir::Files))
         largest = qMax(largest, file.size());
     return largest;
+}
+
+// What a process's descriptor names (a file's path, "socket:[...]", "pipe:[...]").
+QString descriptorTarget(const QString &link)
+{
+    char target[PATH_MAX];
+    const ssize_t length = readlink(QFile::encodeName(link).constData(), target, sizeof target - 1);
+    return length < 0 ? QString() : QString::fromLocal8Bit(target, int(length));
+}
+
+// A process's open descriptors, each with what it names.
+QMap<int, QString> openDescriptors(const QString &pid)
+{
+    QMap<int, QString> open;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &number : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        open.insert(number.toInt(), descriptorTarget(folder + QLatin1Char('/') + number));
+    return open;
+}
+
+QString describe(const QMap<int, QString> &descriptors)
+{
+    QStringList described;
+    for (auto it = descriptors.cbegin(); it != descriptors.cend(); ++it)
+        described << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    return described.join(QStringLiteral("; "));
+}
+
+struct ProcessEntry
+{
+    QString pid;
+    QString parent;
+    QString session;
+};
+
+// Every process of the system as /proc lists it now.
+QList<ProcessEntry> allProcesses()
+{
+    QList<ProcessEntry> processes;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.toLongLong() <= 0)
+            continue;
+        const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        const int nameEnd = stat.lastIndexOf(')');
+        if (nameEnd < 0)
+            continue;
+        // After the name: state, parent, process group, session.
+        const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+        if (fields.size() > 3)
+            processes.append({pid, QString::fromLatin1(fields.at(1)), QString::fromLatin1(fields.at(3))});
+    }
+    return processes;
+}
+
+// The client and every process under it (the page engine's helpers), but
+// the game's session: what must end with the client.
+QStringList clientProcesses(const QString &clientPid, const QString &gameSession)
+{
+    const QList<ProcessEntry> processes = allProcesses();
+    QStringList found{clientPid};
+    for (int next = 0; next < found.size(); ++next) {
+        for (const ProcessEntry &process : processes) {
+            if (process.parent == found.at(next) && process.session != gameSession)
+                found << process.pid;
+        }
+    }
+    return found;
+}
+
+QString processName(const QString &pid)
+{
+    return QString::fromLocal8Bit(fileBytes(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed());
 }
 
 } // namespace
@@ -189,10 +265,17 @@ private:
             desktopEnded = true;
             return desktop->endXServer();
         }
-        const int signalNumber = end.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
-                                 : end.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
-                                                                            : SIGTERM;
-        return ::kill(end.endsWith(QLatin1String("group")) ? -pid : pid, signalNumber) == 0;
+        // "SIGTERM then SIGHUP": sent one right after the other, as systemd
+        // ends a session's processes.
+        const pid_t target = end.endsWith(QLatin1String("group")) ? -pid : pid;
+        for (const QString &sent : end.split(QStringLiteral(" then "))) {
+            const int signalNumber = sent.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
+                                     : sent.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
+                                                                                 : SIGTERM;
+            if (::kill(target, signalNumber) != 0)
+                return false;
+        }
+        return true;
     }
 
     bool clickQuestionOk(quint32 question) const
@@ -229,7 +312,9 @@ private slots:
 
     // A game that appends a line to a file every 100 ms and writes to its
     // output, started from its row: 2 s after the client's end it still runs
-    // and its file still grows.
+    // and its file still grows. It holds only its standard descriptors and
+    // what its own script opens, and 3 s after the end no process of the
+    // client is left.
     void startedGameOutlivesTheClient_data()
     {
         QTest::addColumn<QString>("end");
@@ -283,6 +368,20 @@ private slots:
         // The windows went away for the game (minimised: this desktop has no tray).
         QVERIFY(waitUntil([&] { return !desktop::windowView(body).viewable; }, 20000, lookMs));
 
+        const QMap<int, QString> descriptors = openDescriptors(gamePid);
+        qInfo("the game's descriptors: %s", qPrintable(describe(descriptors)));
+        QStringList notTheGames;
+        for (auto it = descriptors.cbegin(); it != descriptors.cend(); ++it) {
+            if (it.key() > 2 && !it.value().startsWith(gameFolder + QLatin1Char('/')))
+                notTheGames << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        }
+        QVERIFY2(descriptors.contains(0) && descriptors.contains(1) && descriptors.contains(2),
+                 qPrintable(describe(descriptors)));
+        QVERIFY2(notTheGames.isEmpty(), qPrintable(QStringLiteral("the game holds the client's descriptors: ")
+                                                   + notTheGames.join(QStringLiteral("; "))));
+        // Recorded now: once the client is gone they belong to another parent.
+        const QStringList ofTheClient = clientProcesses(QString::number(client.processId()), gamePid);
+
         QVERIFY2(endClient(client, end), "the client could not be ended");
         QElapsedTimer sinceEnd;
         sinceEnd.start();
@@ -298,8 +397,17 @@ private slots:
               "its file %lld bytes 2 s after, %lld bytes 3 s after",
               qPrintable(end), endedMs, int(client.exitStatus()), client.exitCode(), qPrintable(gamePid),
               runsAfter3s ? "runs" : "is gone", bytesAfter2s, bytesAfter3s);
+        QStringList leftAfter3s;
+        for (const QString &pid : ofTheClient) {
+            if (!processGone(pid))
+                leftAfter3s << QStringLiteral("%1 (%2)").arg(pid, processName(pid));
+        }
+        qInfo("of the client's %d processes, %d left 3 s after its end: %s", int(ofTheClient.size()),
+              int(leftAfter3s.size()), qPrintable(leftAfter3s.join(QStringLiteral(", "))));
         QVERIFY2(runsAfter2s && runsAfter3s, "the game did not outlive the client");
         QVERIFY2(bytesAfter3s > bytesAfter2s, "the game's file stopped growing");
+        QVERIFY2(leftAfter3s.isEmpty(), qPrintable(QStringLiteral("the client's processes left beside the game: ")
+                                                  + leftAfter3s.join(QStringLiteral(", "))));
     }
 
     // A move of the pair by the window manager, then a signal: Settings.ini
@@ -311,6 +419,9 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
         QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+        // One request, as systemd stops a session: the exit runs.
+        QTest::newRow("SIGTERM then SIGHUP") << QStringLiteral("SIGTERM then SIGHUP");
+        QTest::newRow("SIGHUP then SIGTERM") << QStringLiteral("SIGHUP then SIGTERM");
         QTest::newRow("SIGKILL") << QStringLiteral("SIGKILL");
         QTest::newRow("the X server's end") << QStringLiteral("X server");
     }
@@ -363,11 +474,19 @@ private slots:
         sinceEnd.start();
         QVERIFY2(client.waitForFinished(30000), "the client did not end");
         const qint64 endedMs = sinceEnd.elapsed();
+        // The client's own words about its end, past the download's progress.
+        QList<QByteArray> logLines;
+        for (const QByteArray &line : dir.logText().split('\n')) {
+            if (line.contains("[Mivo]") && !line.contains(" rate:"))
+                logLines << line.trimmed();
+        }
         qInfo("%s after a move to %s: the client ended %lld ms after it (status %d, code %d); Settings.ini holds %s; "
-              "the installed game's package is %s",
+              "the installed game's package is %s; zips holds %s; the log ends with:\n%s",
               qPrintable(end), qPrintable(describe(movedBodyRect)), endedMs, int(client.exitStatus()),
               client.exitCode(), qPrintable(describe(storedWindowRect(dir))),
-              QFile::exists(zips + QStringLiteral("1001.zip")) ? "kept" : "removed");
+              QFile::exists(zips + QStringLiteral("1001.zip")) ? "kept" : "removed",
+              qPrintable(QDir(zips).entryList(QDir::Files).join(QStringLiteral(", "))),
+              logLines.mid(qMax(0, logLines.size() - 4)).join('\n').constData());
         QCOMPARE(storedWindowRect(dir), movedBodyRect);
         if (!orderly)
             return;
