@@ -25,9 +25,19 @@ ClientEndRequests::ClientEndRequests(OrbelaDialog &window)
         qWarning("[Mivo] the system's requests to end cannot be watched: a SIGTERM ends the client unsaved");
 }
 
-void ClientEndRequests::saveRequested(QSessionManager &)
+void ClientEndRequests::saveRequested(QSessionManager &manager)
 {
     qInfo("[Mivo] the session manager asked to save");
+    // Qt names the program as it was started ("./Orbela"), which a session
+    // restored from another folder cannot start. Some session managers (xsm)
+    // run the program property with the restart command's arguments.
+    const QString program = QCoreApplication::applicationFilePath();
+    QStringList restart = manager.restartCommand();
+    if (restart.isEmpty())
+        restart << QString();
+    restart[0] = program;
+    manager.setRestartCommand(restart);
+    manager.setManagerProperty(QStringLiteral("Program"), program);
     window.saveWindowState();
 }
 

@@ -9,7 +9,8 @@
 //   signal; an orderly end by signal also removes installed games' packages
 //   and lists the running download, which the next start resumes from the
 //   bytes on disk.
-// - A session manager's logout is not cancelled: the client saves and ends.
+// - A session manager's logout is not cancelled: the client saves and ends,
+//   and the session's restart starts it again.
 
 #include "core/game/VRAppInfo.h"
 #include "tests/DownloadTestSupport.h"
@@ -19,6 +20,7 @@
 #include "tests/ScopedDesktop.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -162,6 +164,20 @@ QStringList clientProcesses(const QString &clientPid, const QString &gameSession
 QString processName(const QString &pid)
 {
     return QString::fromLocal8Bit(fileBytes(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed());
+}
+
+// The restart command a session file of xsm holds for its one client: after
+// the property's name and its type, one value a line, each behind a tab.
+QStringList savedRestartCommand(const QString &sessionFile)
+{
+    const QList<QByteArray> lines = fileBytes(sessionFile).split('\n');
+    QStringList command;
+    for (int line = lines.indexOf("RestartCommand") + 2; line > 1 && line < lines.size(); ++line) {
+        if (!lines.at(line).startsWith('\t'))
+            break;
+        command << QString::fromLocal8Bit(lines.at(line).mid(1));
+    }
+    return command;
 }
 
 } // namespace
@@ -520,7 +536,9 @@ private slots:
     // session: by its Shutdown button (with a checkpoint, any interaction
     // allowed, as a player logs out), or on SIGTERM (its shutdown without
     // interaction). The logout is not cancelled, and the client saves and
-    // ends as its exit does.
+    // ends as its exit does. The client, started by a relative path from its
+    // folder, registered its program by its absolute path, and xsm's restart
+    // of the saved session from another folder starts it again.
     void sessionManagersLogout_data()
     {
         QTest::addColumn<QString>("logout");
@@ -575,11 +593,20 @@ private slots:
         QFile installedPackage(zips + QStringLiteral("1001.zip"));
         QVERIFY(installedPackage.open(QIODevice::WriteOnly) && installedPackage.write(QByteArray(205 * 1024, 'z')) > 0);
         installedPackage.close();
-        // The client joins the session as a program the session started does.
+        // The client joins the session as a program the session started does,
+        // started by a relative path from its own folder, as from a terminal there.
         qputenv("SESSION_MANAGER", sessionManager);
         qputenv("ICEAUTHORITY", QFile::encodeName(authority));
         ClientInOwnGroup client;
-        const bool started = startClientAndWait(server, dir, client);
+        const int starts = server.hitsWithStatus(QStringLiteral("startOrbela"));
+        dir.prepare(client);
+        QProcessEnvironment clientEnvironment = client.processEnvironment();
+        clientEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        client.setProcessEnvironment(clientEnvironment);
+        client.setProgram(QStringLiteral("./Orbela"));
+        client.start();
+        const bool started =
+            waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startOrbela")) == starts + 1; }, 60000);
         qunsetenv("SESSION_MANAGER");
         qunsetenv("ICEAUTHORITY");
         QVERIFY2(started, "the client did not start its services");
@@ -643,6 +670,57 @@ private slots:
         QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), closeReportsBefore + 1);
         QVERIFY(!QFile::exists(zips + QStringLiteral("1001.zip")));
         QCOMPARE(storedWindowRect(dir), bodyRect);
+
+        // The session as saved: the client's restart command names the program by its absolute path.
+        const QStringList saved = QDir(home.path()).entryList({QStringLiteral(".XSM-*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(saved.size() == 1, qPrintable(QStringLiteral("xsm saved: ") + saved.join(QStringLiteral(", "))));
+        const QString sessionName = saved.first().mid(5);
+        const QStringList restart = savedRestartCommand(home.filePath(saved.first()));
+        qInfo("%s: the restart command registered: %s", qPrintable(logout), qPrintable(restart.join(QLatin1Char(' '))));
+        QVERIFY2(!restart.isEmpty() && restart.first() == QFileInfo(dir.program()).canonicalFilePath(),
+                 qPrintable(restart.join(QLatin1Char(' '))));
+
+        // xsm's restart of the saved session, from its own folder, starts the client again.
+        const int logStartsBefore = dir.logText().count("[Mivo] window system:");
+        QProcess restarted;
+        QProcessEnvironment restartEnvironment = dir.environment();
+        restartEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        restartEnvironment.insert(QStringLiteral("HOME"), home.path());
+        restartEnvironment.insert(QStringLiteral("ICEAUTHORITY"), authority);
+        restartEnvironment.remove(QStringLiteral("SESSION_MANAGER"));
+        restarted.setProcessEnvironment(restartEnvironment);
+        restarted.setWorkingDirectory(home.path());
+        restarted.setProcessChannelMode(QProcess::MergedChannels);
+        QFile::remove(address);
+        restarted.start(QStringLiteral("unshare"),
+                        {QStringLiteral("--net"), QStringLiteral("--map-root-user"), QStringLiteral("xsm"),
+                         QStringLiteral("-session"), sessionName, QStringLiteral("-verbose")});
+        // The restarted client, however the row ends.
+        const QString lockFile = dir.runtimePath() + QStringLiteral("/Orbela.exe.lock");
+        const auto endRestarted = qScopeGuard([&] {
+            if (restarted.processId() > 0)
+                ::kill(pid_t(restarted.processId()), SIGTERM);
+            restarted.waitForFinished(20000);
+            const QByteArray pid = fileBytes(lockFile).split('\n').first();
+            if (pid.toInt() > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid)))
+                                           .canonicalFilePath()
+                                       == QFileInfo(dir.program()).canonicalFilePath())
+                ::kill(pid.toInt(), SIGKILL);
+        });
+        const bool clientRestarted =
+            waitUntil([&] { return dir.logText().count("[Mivo] window system:") > logStartsBefore; }, 30000);
+        const bool pairShown = clientRestarted && findPair();
+        const bool restartedSessionRan = restarted.processId() > 0;
+        if (restartedSessionRan)
+            ::kill(pid_t(restarted.processId()), SIGTERM);
+        const bool restartedSessionEnded = restarted.waitForFinished(30000);
+        const QByteArray restartSays = restarted.readAll()
+                                       + QByteArray(restartedSessionRan ? "" : "(xsm had already ended)");
+        qInfo("%s: xsm's restart of the session %s the client; it %s its windows", qPrintable(logout),
+              clientRestarted ? "started" : "did not start", pairShown ? "showed" : "did not show");
+        QVERIFY2(clientRestarted, restartSays.constData());
+        QVERIFY2(pairShown, "the restarted client shows no windows");
+        QVERIFY2(restartedSessionEnded, restartSays.constData());
     }
 };
 
