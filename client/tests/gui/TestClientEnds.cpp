@@ -27,6 +27,7 @@
 #include <climits>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -166,6 +167,24 @@ QString processName(const QString &pid)
     return QString::fromLocal8Bit(fileBytes(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed());
 }
 
+// What xsm, in a network namespace of its own, reaches the X server by: the
+// socket file DISPLAY names (the abstract socket stays in the test's
+// namespace). An X server another program started in a namespace of its own
+// can take the same number and replace the file, or remove it at its end.
+QString displaySocketFile()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    return QStringLiteral("/tmp/.X11-unix/X") + QString::fromLatin1(display.mid(display.indexOf(':') + 1).split('.').first());
+}
+
+QString displaySocketIdentity()
+{
+    struct stat file = {};
+    if (stat(QFile::encodeName(displaySocketFile()).constData(), &file) != 0)
+        return QString();
+    return QStringLiteral("%1:%2").arg(file.st_dev).arg(file.st_ino);
+}
+
 // The restart command a session file of xsm holds for its one client: after
 // the property's name and its type, one value a line, each behind a tab.
 QStringList savedRestartCommand(const QString &sessionFile)
@@ -203,6 +222,18 @@ private:
     QScopedPointer<ScopedDesktop> desktop;
     // A row ended the desktop's X server: the next row needs a desktop anew.
     bool desktopEnded = false;
+    // The desktop's X server socket file as its server made it.
+    QString displaySocket;
+
+    // Said where xsm could not reach the X server through its socket file.
+    QString socketReplaced() const
+    {
+        const QString now = displaySocketIdentity();
+        if (now == displaySocket)
+            return QString();
+        return QStringLiteral(" (the X server's socket file %1 was %2 by another program since the desktop started)")
+            .arg(displaySocketFile(), now.isEmpty() ? QStringLiteral("removed") : QStringLiteral("replaced"));
+    }
 
     static bool click(const QPoint &point)
     {
@@ -311,6 +342,7 @@ private slots:
         QVERIFY(server.setUpdate(QStringLiteral("none")));
         desktop.reset(new ScopedDesktop(screen, QStringLiteral("openbox"), false));
         QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+        displaySocket = displaySocketIdentity();
     }
 
     void cleanupTestCase() { desktop.reset(); }
@@ -323,6 +355,7 @@ private slots:
             desktop.reset();
             desktop.reset(new ScopedDesktop(screen, QStringLiteral("openbox"), false));
             QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+            displaySocket = displaySocketIdentity();
         }
     }
 
@@ -579,7 +612,7 @@ private slots:
                                               QStringLiteral("xsm"), QStringLiteral("-verbose")});
         const bool sessionStarted = waitUntil([&] { return fileBytes(address).endsWith('\n'); }, 20000);
         QVERIFY2(sessionStarted, qPrintable(QStringLiteral("xsm started no session; it said: ")
-                                            + QString::fromLocal8Bit(xsm.readAll())));
+                                            + QString::fromLocal8Bit(xsm.readAll()) + socketReplaced()));
         const QByteArray sessionManager = fileBytes(address).trimmed();
         QVERIFY(!sessionManager.isEmpty());
         QByteArray xsmSays;
@@ -718,7 +751,7 @@ private slots:
                                        + QByteArray(restartedSessionRan ? "" : "(xsm had already ended)");
         qInfo("%s: xsm's restart of the session %s the client; it %s its windows", qPrintable(logout),
               clientRestarted ? "started" : "did not start", pairShown ? "showed" : "did not show");
-        QVERIFY2(clientRestarted, restartSays.constData());
+        QVERIFY2(clientRestarted, (restartSays + socketReplaced().toLocal8Bit()).constData());
         QVERIFY2(pairShown, "the restarted client shows no windows");
         QVERIFY2(restartedSessionEnded, restartSays.constData());
     }
