@@ -26,8 +26,9 @@ native_packages=(
   # Xwayland, which mutter neither depends on nor recommends.
   dbus-daemon xfwm4 xfce4-panel mutter kwin-x11 kwin-wayland weston xwayland qtwayland5
   fluxbox i3-wm
-  # The X session manager whose logout the client must not refuse.
-  x11-session-utils
+  # The X session manager whose logout the client must not refuse, and the
+  # iceauth it runs to write its clients' authority.
+  x11-session-utils x11-xserver-utils
 )
 # Both roads cross-build the shipped i686 programs.
 windows_packages=(

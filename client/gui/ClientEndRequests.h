@@ -2,8 +2,11 @@
 // The ways the desktop asks the client to end besides its own exit: a signal
 // (SIGTERM, SIGHUP, taken through the platform seam) and a session manager's
 // logout, which first asks to save and then says the session ends. Each ends
-// the client as its exit does, without the question; a save request saves
-// what the exit saves.
+// the client as its exit does, without the question (a signal repeated
+// during that end ends it at once, see EndRequestSignals); a save request
+// saves what the exit saves and registers the program by its absolute path.
+
+#include "core/EndRequestSignals.h"
 
 #include <QObject>
 
@@ -29,7 +32,10 @@ protected:
 
 private:
     void saveRequested(QSessionManager &manager);
+    // True when the signal ends the client at once.
+    bool signalReceived(int signalNumber);
     void endRequested();
 
     OrbelaDialog &window;
+    EndRequestSignals endSignals;
 };

@@ -38,6 +38,9 @@ public:
     virtual bool removeDirectoryTree(const QString &absolutePath, const QString &temporaryFolder) = 0;
     // Starts a program that outlives the client (the updater hand-over).
     virtual bool startDetachedProgram(const QString &program, const QStringList &arguments) = 0;
+    // The two kinds of child below get only their standard input, output and
+    // error from the client: none of its other descriptors (the page engine's
+    // sockets and files) lives on in them.
     // A process object (no parent) for a child that must end with the client,
     // however the client ends (the extractor; a game is no such child). On
     // Linux the child is killed when the thread that started it ends, so the
@@ -51,11 +54,12 @@ public:
     // on Windows.
     virtual QProcess *newChildOutlivingClient() = 0;
 
-    // Calls handler once on the owner's thread, through its event loop, when
-    // the system asks the client to end (SIGTERM, SIGHUP); a second request
-    // after that ends the client at once. A request the client was started
+    // Calls handler on the owner's thread, through its event loop, with each
+    // signal by which the system asks the client to end (SIGTERM, SIGHUP), in
+    // the order they came; when it answers true, that signal ends the client
+    // at once, as it would uncaught. A request the client was started
     // ignoring (nohup) stays ignored. False when it cannot be watched.
-    virtual bool watchEndRequests(QObject *owner, std::function<void()> handler) = 0;
+    virtual bool watchEndRequests(QObject *owner, std::function<bool(int signalNumber)> handler) = 0;
 
     // File name of the download engine library inside the application folder.
     virtual QString downloadEngineFileName() const = 0;

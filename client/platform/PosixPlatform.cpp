@@ -15,8 +15,10 @@
 #include <QTextCodec>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,29 @@
 namespace {
 const char kInstanceName[] = "Orbela.exe";
 const int kHandOverWaitMs = 1000;
+
+// In a child between fork and exec: every descriptor of the client from 3 up
+// goes at the exec, so a child gets only its standard input, output and error.
+// A game holding the page engine's sockets kept the engine's helpers alive
+// for as long as it ran. Marked, never closed here: Qt's report of a failed
+// start travels through one of them until the exec.
+void keepOnlyStandardDescriptorsAcrossExec()
+{
+#if defined(__linux__) && defined(CLOSE_RANGE_CLOEXEC)
+    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+#endif
+    // An older kernel or C library: each descriptor up to the soft limit.
+    struct rlimit limit = {};
+    int end = 1024;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < rlim_t(INT_MAX))
+        end = int(limit.rlim_cur);
+    for (int descriptor = 3; descriptor < end; ++descriptor) {
+        const int flags = fcntl(descriptor, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
 
 #ifdef __linux__
 // A child that the kernel kills (SIGKILL) when the thread that started it
@@ -47,6 +72,7 @@ protected:
         // The client ended before the tie was made: nothing would end this child.
         if (getppid() != client)
             _exit(127);
+        keepOnlyStandardDescriptorsAcrossExec();
     }
 
 private:
@@ -70,29 +96,33 @@ protected:
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGPIPE, &ignore, nullptr);
+        keepOnlyStandardDescriptorsAcrossExec();
     }
 };
 
-// The self-pipe that carries an end request from the signal handler into the
-// event loop (not signalfd, whose blocked signals every child would inherit).
+// The self-pipe that carries each end request's signal from the signal
+// handler into the event loop (not signalfd, whose blocked signals every child
+// would inherit).
 int endRequestPipe[2] = {-1, -1};
-volatile sig_atomic_t endRequested = 0;
 
 extern "C" void onEndRequest(int signalNumber)
 {
-    if (endRequested) {
-        // Asked again while the orderly end runs: the signal's own end, at once.
-        signal(signalNumber, SIG_DFL);
-        raise(signalNumber);
-        return;
-    }
-    endRequested = 1;
+    // Only told, never judged here: whether it ends the client at once
+    // depends on the signals before it, read in the event loop.
     const int savedErrno = errno;
     const char byte = char(signalNumber);
     if (write(endRequestPipe[1], &byte, 1) < 0) {
-        // The pipe cannot be full with its one byte; nothing else to do here.
+        // Only a pipe full of unread signals refuses: this one is one more of them.
     }
     errno = savedErrno;
+}
+
+// The signal's own end, as if it had never been caught.
+[[noreturn]] void endBySignal(int signalNumber)
+{
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    _exit(128 + signalNumber);
 }
 
 bool catchEndSignal(int signalNumber)
@@ -286,7 +316,7 @@ QProcess *PosixPlatform::newChildOutlivingClient()
     return new ChildOutlivingClient;
 }
 
-bool PosixPlatform::watchEndRequests(QObject *owner, std::function<void()> handler)
+bool PosixPlatform::watchEndRequests(QObject *owner, std::function<bool(int signalNumber)> handler)
 {
     if (endRequestPipe[0] >= 0)
         return false;
@@ -294,14 +324,12 @@ bool PosixPlatform::watchEndRequests(QObject *owner, std::function<void()> handl
     if (pipe2(endRequestPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
     auto *notifier = new QSocketNotifier(endRequestPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [notifier, handler]() {
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [handler]() {
         char byte = 0;
         while (read(endRequestPipe[0], &byte, 1) > 0) {
+            if (handler(int(byte)))
+                endBySignal(int(byte));
         }
-        // One request ends the client once; the handler saw to the rest.
-        notifier->setEnabled(false);
-        qInfo("[Mivo] the system asked the client to end (signal %d)", int(byte));
-        handler();
     });
     return catchEndSignal(SIGTERM) && catchEndSignal(SIGHUP);
 }

@@ -103,7 +103,7 @@ QProcess *WindowsPlatform::newChildOutlivingClient()
     return new QProcess;
 }
 
-bool WindowsPlatform::watchEndRequests(QObject *, std::function<void()>)
+bool WindowsPlatform::watchEndRequests(QObject *, std::function<bool(int)>)
 {
     // Windows asks a windowed program to end through its session's end
     // (WM_QUERYENDSESSION, WM_ENDSESSION), which Qt passes on as its

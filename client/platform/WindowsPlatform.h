@@ -24,7 +24,7 @@ public:
     bool startDetachedProgram(const QString &program, const QStringList &arguments) override;
     QProcess *newChildEndingWithClient() override;
     QProcess *newChildOutlivingClient() override;
-    bool watchEndRequests(QObject *owner, std::function<void()> handler) override;
+    bool watchEndRequests(QObject *owner, std::function<bool(int signalNumber)> handler) override;
     QString downloadEngineFileName() const override;
     QString extractorFileName() const override;
     QTextCodec *localCodec() const override;

@@ -4,6 +4,7 @@
 // so the clients the test starts and the XScreen.h helpers use it.
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -30,6 +31,7 @@ public:
         if (isNumber) {
             display = ":" + number.trimmed();
             qputenv("DISPLAY", display);
+            lockDisplay(number.trimmed());
         }
     }
     ~ScopedXServer()
@@ -37,6 +39,7 @@ public:
         qputenv("DISPLAY", earlierDisplay);
         server.terminate();
         server.waitForFinished(10000);
+        unlockDisplay();
     }
     ScopedXServer(const ScopedXServer &) = delete;
     ScopedXServer &operator=(const ScopedXServer &) = delete;
@@ -47,10 +50,36 @@ public:
     bool end()
     {
         server.terminate();
-        return server.waitForFinished(10000);
+        const bool ended = server.waitForFinished(10000);
+        if (ended)
+            unlockDisplay();
+        return ended;
     }
 
 private:
+    // Xvfb -displayfd takes no lock file for the number it found free. An X
+    // server that picks its number by the lock files (a compositor's
+    // Xwayland, one in a network namespace of its own) took the same number
+    // and replaced or removed the socket file, which a program in another
+    // network namespace (xsm) reaches the server by. The lock says the number
+    // is taken, as an X server's own lock does.
+    void lockDisplay(const QByteArray &number)
+    {
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(QString::fromLatin1(number)));
+        if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+        lock.write(QByteArray::number(server.processId()).rightJustified(10, ' ') + '\n');
+        lockFile = lock.fileName();
+    }
+
+    void unlockDisplay()
+    {
+        if (!lockFile.isEmpty())
+            QFile::remove(lockFile);
+        lockFile.clear();
+    }
+
+    QString lockFile;
     QByteArray earlierDisplay;
     QByteArray display;
     QProcess server;

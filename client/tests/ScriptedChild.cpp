@@ -1,11 +1,13 @@
 // A small child program for the runner tests. Its arguments are steps, done in
 // order: --pidfile PATH (writes its process id there), --lines N (N lines on
 // standard output, 100 ms apart), --stderr TEXT, --sleep MS, --abort,
-// --exit CODE. Without --exit it ends with 0.
+// --descriptors PATH (writes the numbers of its open descriptors there, one a
+// line), --exit CODE. Without --exit it ends with 0.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,6 +36,20 @@ int main(int argc, char **argv)
             ++i;
         } else if (std::strcmp(step, "--sleep") == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value)));
+            ++i;
+        } else if (std::strcmp(step, "--descriptors") == 0) {
+            FILE *file = std::fopen(value, "w");
+            if (DIR *open = opendir("/proc/self/fd")) {
+                while (const dirent *entry = readdir(open)) {
+                    // The listing's own descriptor and the file written are this step's.
+                    const int number = std::atoi(entry->d_name);
+                    if (entry->d_name[0] != '.' && number != dirfd(open) && (!file || number != fileno(file)))
+                        std::fprintf(file ? file : stderr, "%d\n", number);
+                }
+                closedir(open);
+            }
+            if (file)
+                std::fclose(file);
             ++i;
         } else if (std::strcmp(step, "--abort") == 0) {
             std::abort();

@@ -7,9 +7,13 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <QScopeGuard>
+
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +187,48 @@ private slots:
         RunLog log;
         runToTheEnd(log, &info, child(), {"--stderr", "磁盘已满", "--exit", "0"}, MyThread::Unpack);
         QCOMPARE(log.events, (QStringList{"unzip:1@0", "launch:8"}));
+    }
+
+    // The extractor and a game get only their standard input, output and
+    // error: none of the client's descriptors, however it opened them.
+    void childHoldsOnlyStandardDescriptors_data()
+    {
+        QTest::addColumn<int>("purpose");
+        QTest::newRow("unpack (the extractor)") << int(MyThread::Unpack);
+        QTest::newRow("launch (a game)") << int(MyThread::Launch);
+    }
+
+    void childHoldsOnlyStandardDescriptors()
+    {
+        QFETCH(int, purpose);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // Opened as a library the client uses might: without close-on-exec.
+        const int file = ::open(QFile::encodeName(folder.filePath(QStringLiteral("held"))).constData(),
+                                O_WRONLY | O_CREAT, 0600);
+        int ends[2] = {-1, -1};
+        QVERIFY(file >= 0 && ::pipe(ends) == 0);
+        const auto closeOnReturn = qScopeGuard([&] {
+            ::close(file);
+            ::close(ends[0]);
+            ::close(ends[1]);
+        });
+        const QString listed = folder.filePath(QStringLiteral("descriptors"));
+        VRAppInfo info;
+        RunLog log;
+        runToTheEnd(log, &info, child(), {"--descriptors", listed}, MyThread::Purpose(purpose));
+        QFile written(listed);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QList<int> descriptors;
+        for (const QByteArray &number : written.readAll().split('\n')) {
+            if (!number.isEmpty())
+                descriptors << number.toInt();
+        }
+        std::sort(descriptors.begin(), descriptors.end());
+        QStringList named;
+        for (const int descriptor : descriptors)
+            named << QString::number(descriptor);
+        QCOMPARE(named.join(QLatin1Char(' ')), QStringLiteral("0 1 2"));
     }
 
     void unpackIsTheDefaultPurpose()

@@ -1,12 +1,16 @@
 // The real client on a desktop of its own (openbox), ended every way a
-// desktop ends it: its own exit, SIGTERM, SIGHUP, SIGKILL, a SIGTERM to its
-// whole process group, and a session manager's logout.
-// - A game it started keeps running, and keeps writing, after each end.
+// desktop ends it: its own exit, SIGTERM, SIGHUP, both at once (as systemd
+// ends a session), SIGKILL, a SIGTERM to its whole process group, and a
+// session manager's logout.
+// - A game it started keeps running, and keeps writing, after each end; it
+//   holds none of the client's descriptors, so no process of the client
+//   lives on beside it.
 // - The pair's place after a move by the window manager is kept after each
 //   signal; an orderly end by signal also removes installed games' packages
 //   and lists the running download, which the next start resumes from the
 //   bytes on disk.
-// - A session manager's logout is not cancelled: the client saves and ends.
+// - A session manager's logout is not cancelled: the client saves and ends,
+//   and the session's restart starts it again.
 
 #include "core/game/VRAppInfo.h"
 #include "tests/DownloadTestSupport.h"
@@ -16,11 +20,14 @@
 #include "tests/ScopedDesktop.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <climits>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -88,6 +95,110 @@ qint64 partialBytes(const QString &folder, const QString &name)
     return largest;
 }
 
+// What a process's descriptor names (a file's path, "socket:[...]", "pipe:[...]").
+QString descriptorTarget(const QString &link)
+{
+    char target[PATH_MAX];
+    const ssize_t length = readlink(QFile::encodeName(link).constData(), target, sizeof target - 1);
+    return length < 0 ? QString() : QString::fromLocal8Bit(target, int(length));
+}
+
+// A process's open descriptors, each with what it names.
+QMap<int, QString> openDescriptors(const QString &pid)
+{
+    QMap<int, QString> open;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &number : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        open.insert(number.toInt(), descriptorTarget(folder + QLatin1Char('/') + number));
+    return open;
+}
+
+QString describe(const QMap<int, QString> &descriptors)
+{
+    QStringList described;
+    for (auto it = descriptors.cbegin(); it != descriptors.cend(); ++it)
+        described << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    return described.join(QStringLiteral("; "));
+}
+
+struct ProcessEntry
+{
+    QString pid;
+    QString parent;
+    QString session;
+};
+
+// Every process of the system as /proc lists it now.
+QList<ProcessEntry> allProcesses()
+{
+    QList<ProcessEntry> processes;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.toLongLong() <= 0)
+            continue;
+        const QByteArray stat = fileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        const int nameEnd = stat.lastIndexOf(')');
+        if (nameEnd < 0)
+            continue;
+        // After the name: state, parent, process group, session.
+        const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+        if (fields.size() > 3)
+            processes.append({pid, QString::fromLatin1(fields.at(1)), QString::fromLatin1(fields.at(3))});
+    }
+    return processes;
+}
+
+// The client and every process under it (the page engine's helpers), but
+// the game's session: what must end with the client.
+QStringList clientProcesses(const QString &clientPid, const QString &gameSession)
+{
+    const QList<ProcessEntry> processes = allProcesses();
+    QStringList found{clientPid};
+    for (int next = 0; next < found.size(); ++next) {
+        for (const ProcessEntry &process : processes) {
+            if (process.parent == found.at(next) && process.session != gameSession)
+                found << process.pid;
+        }
+    }
+    return found;
+}
+
+QString processName(const QString &pid)
+{
+    return QString::fromLocal8Bit(fileBytes(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed());
+}
+
+// What xsm, in a network namespace of its own, reaches the X server by: the
+// socket file DISPLAY names (the abstract socket stays in the test's
+// namespace). An X server another program started in a namespace of its own
+// can take the same number and replace the file, or remove it at its end.
+QString displaySocketFile()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    return QStringLiteral("/tmp/.X11-unix/X") + QString::fromLatin1(display.mid(display.indexOf(':') + 1).split('.').first());
+}
+
+QString displaySocketIdentity()
+{
+    struct stat file = {};
+    if (stat(QFile::encodeName(displaySocketFile()).constData(), &file) != 0)
+        return QString();
+    return QStringLiteral("%1:%2").arg(file.st_dev).arg(file.st_ino);
+}
+
+// The restart command a session file of xsm holds for its one client: after
+// the property's name and its type, one value a line, each behind a tab.
+QStringList savedRestartCommand(const QString &sessionFile)
+{
+    const QList<QByteArray> lines = fileBytes(sessionFile).split('\n');
+    QStringList command;
+    for (int line = lines.indexOf("RestartCommand") + 2; line > 1 && line < lines.size(); ++line) {
+        if (!lines.at(line).startsWith('\t'))
+            break;
+        command << QString::fromLocal8Bit(lines.at(line).mid(1));
+    }
+    return command;
+}
+
 } // namespace
 
 class TestClientEnds : public QObject
@@ -111,6 +222,18 @@ private:
     QScopedPointer<ScopedDesktop> desktop;
     // A row ended the desktop's X server: the next row needs a desktop anew.
     bool desktopEnded = false;
+    // The desktop's X server socket file as its server made it.
+    QString displaySocket;
+
+    // Said where xsm could not reach the X server through its socket file.
+    QString socketReplaced() const
+    {
+        const QString now = displaySocketIdentity();
+        if (now == displaySocket)
+            return QString();
+        return QStringLiteral(" (the X server's socket file %1 was %2 by another program since the desktop started)")
+            .arg(displaySocketFile(), now.isEmpty() ? QStringLiteral("removed") : QStringLiteral("replaced"));
+    }
 
     static bool click(const QPoint &point)
     {
@@ -189,10 +312,17 @@ private:
             desktopEnded = true;
             return desktop->endXServer();
         }
-        const int signalNumber = end.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
-                                 : end.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
-                                                                            : SIGTERM;
-        return ::kill(end.endsWith(QLatin1String("group")) ? -pid : pid, signalNumber) == 0;
+        // "SIGTERM then SIGHUP": sent one right after the other, as systemd
+        // ends a session's processes.
+        const pid_t target = end.endsWith(QLatin1String("group")) ? -pid : pid;
+        for (const QString &sent : end.split(QStringLiteral(" then "))) {
+            const int signalNumber = sent.startsWith(QLatin1String("SIGHUP")) ? SIGHUP
+                                     : sent.startsWith(QLatin1String("SIGKILL")) ? SIGKILL
+                                                                                 : SIGTERM;
+            if (::kill(target, signalNumber) != 0)
+                return false;
+        }
+        return true;
     }
 
     bool clickQuestionOk(quint32 question) const
@@ -212,6 +342,7 @@ private slots:
         QVERIFY(server.setUpdate(QStringLiteral("none")));
         desktop.reset(new ScopedDesktop(screen, QStringLiteral("openbox"), false));
         QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+        displaySocket = displaySocketIdentity();
     }
 
     void cleanupTestCase() { desktop.reset(); }
@@ -224,12 +355,15 @@ private slots:
             desktop.reset();
             desktop.reset(new ScopedDesktop(screen, QStringLiteral("openbox"), false));
             QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
+            displaySocket = displaySocketIdentity();
         }
     }
 
     // A game that appends a line to a file every 100 ms and writes to its
     // output, started from its row: 2 s after the client's end it still runs
-    // and its file still grows.
+    // and its file still grows. It holds only its standard descriptors and
+    // what its own script opens, and 3 s after the end no process of the
+    // client is left.
     void startedGameOutlivesTheClient_data()
     {
         QTest::addColumn<QString>("end");
@@ -283,6 +417,20 @@ private slots:
         // The windows went away for the game (minimised: this desktop has no tray).
         QVERIFY(waitUntil([&] { return !desktop::windowView(body).viewable; }, 20000, lookMs));
 
+        const QMap<int, QString> descriptors = openDescriptors(gamePid);
+        qInfo("the game's descriptors: %s", qPrintable(describe(descriptors)));
+        QStringList notTheGames;
+        for (auto it = descriptors.cbegin(); it != descriptors.cend(); ++it) {
+            if (it.key() > 2 && !it.value().startsWith(gameFolder + QLatin1Char('/')))
+                notTheGames << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        }
+        QVERIFY2(descriptors.contains(0) && descriptors.contains(1) && descriptors.contains(2),
+                 qPrintable(describe(descriptors)));
+        QVERIFY2(notTheGames.isEmpty(), qPrintable(QStringLiteral("the game holds the client's descriptors: ")
+                                                   + notTheGames.join(QStringLiteral("; "))));
+        // Recorded now: once the client is gone they belong to another parent.
+        const QStringList ofTheClient = clientProcesses(QString::number(client.processId()), gamePid);
+
         QVERIFY2(endClient(client, end), "the client could not be ended");
         QElapsedTimer sinceEnd;
         sinceEnd.start();
@@ -298,8 +446,17 @@ private slots:
               "its file %lld bytes 2 s after, %lld bytes 3 s after",
               qPrintable(end), endedMs, int(client.exitStatus()), client.exitCode(), qPrintable(gamePid),
               runsAfter3s ? "runs" : "is gone", bytesAfter2s, bytesAfter3s);
+        QStringList leftAfter3s;
+        for (const QString &pid : ofTheClient) {
+            if (!processGone(pid))
+                leftAfter3s << QStringLiteral("%1 (%2)").arg(pid, processName(pid));
+        }
+        qInfo("of the client's %d processes, %d left 3 s after its end: %s", int(ofTheClient.size()),
+              int(leftAfter3s.size()), qPrintable(leftAfter3s.join(QStringLiteral(", "))));
         QVERIFY2(runsAfter2s && runsAfter3s, "the game did not outlive the client");
         QVERIFY2(bytesAfter3s > bytesAfter2s, "the game's file stopped growing");
+        QVERIFY2(leftAfter3s.isEmpty(), qPrintable(QStringLiteral("the client's processes left beside the game: ")
+                                                  + leftAfter3s.join(QStringLiteral(", "))));
     }
 
     // A move of the pair by the window manager, then a signal: Settings.ini
@@ -311,6 +468,9 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
         QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+        // One request, as systemd stops a session: the exit runs.
+        QTest::newRow("SIGTERM then SIGHUP") << QStringLiteral("SIGTERM then SIGHUP");
+        QTest::newRow("SIGHUP then SIGTERM") << QStringLiteral("SIGHUP then SIGTERM");
         QTest::newRow("SIGKILL") << QStringLiteral("SIGKILL");
         QTest::newRow("the X server's end") << QStringLiteral("X server");
     }
@@ -363,11 +523,19 @@ private slots:
         sinceEnd.start();
         QVERIFY2(client.waitForFinished(30000), "the client did not end");
         const qint64 endedMs = sinceEnd.elapsed();
+        // The client's own words about its end, past the download's progress.
+        QList<QByteArray> logLines;
+        for (const QByteArray &line : dir.logText().split('\n')) {
+            if (line.contains("[Mivo]") && !line.contains(" rate:"))
+                logLines << line.trimmed();
+        }
         qInfo("%s after a move to %s: the client ended %lld ms after it (status %d, code %d); Settings.ini holds %s; "
-              "the installed game's package is %s",
+              "the installed game's package is %s; zips holds %s; the log ends with:\n%s",
               qPrintable(end), qPrintable(describe(movedBodyRect)), endedMs, int(client.exitStatus()),
               client.exitCode(), qPrintable(describe(storedWindowRect(dir))),
-              QFile::exists(zips + QStringLiteral("1001.zip")) ? "kept" : "removed");
+              QFile::exists(zips + QStringLiteral("1001.zip")) ? "kept" : "removed",
+              qPrintable(QDir(zips).entryList(QDir::Files).join(QStringLiteral(", "))),
+              logLines.mid(qMax(0, logLines.size() - 4)).join('\n').constData());
         QCOMPARE(storedWindowRect(dir), movedBodyRect);
         if (!orderly)
             return;
@@ -401,7 +569,9 @@ private slots:
     // session: by its Shutdown button (with a checkpoint, any interaction
     // allowed, as a player logs out), or on SIGTERM (its shutdown without
     // interaction). The logout is not cancelled, and the client saves and
-    // ends as its exit does.
+    // ends as its exit does. The client, started by a relative path from its
+    // folder, registered its program by its absolute path, and xsm's restart
+    // of the saved session from another folder starts it again.
     void sessionManagersLogout_data()
     {
         QTest::addColumn<QString>("logout");
@@ -442,7 +612,7 @@ private slots:
                                               QStringLiteral("xsm"), QStringLiteral("-verbose")});
         const bool sessionStarted = waitUntil([&] { return fileBytes(address).endsWith('\n'); }, 20000);
         QVERIFY2(sessionStarted, qPrintable(QStringLiteral("xsm started no session; it said: ")
-                                            + QString::fromLocal8Bit(xsm.readAll())));
+                                            + QString::fromLocal8Bit(xsm.readAll()) + socketReplaced()));
         const QByteArray sessionManager = fileBytes(address).trimmed();
         QVERIFY(!sessionManager.isEmpty());
         QByteArray xsmSays;
@@ -456,11 +626,20 @@ private slots:
         QFile installedPackage(zips + QStringLiteral("1001.zip"));
         QVERIFY(installedPackage.open(QIODevice::WriteOnly) && installedPackage.write(QByteArray(205 * 1024, 'z')) > 0);
         installedPackage.close();
-        // The client joins the session as a program the session started does.
+        // The client joins the session as a program the session started does,
+        // started by a relative path from its own folder, as from a terminal there.
         qputenv("SESSION_MANAGER", sessionManager);
         qputenv("ICEAUTHORITY", QFile::encodeName(authority));
         ClientInOwnGroup client;
-        const bool started = startClientAndWait(server, dir, client);
+        const int starts = server.hitsWithStatus(QStringLiteral("startOrbela"));
+        dir.prepare(client);
+        QProcessEnvironment clientEnvironment = client.processEnvironment();
+        clientEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        client.setProcessEnvironment(clientEnvironment);
+        client.setProgram(QStringLiteral("./Orbela"));
+        client.start();
+        const bool started =
+            waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startOrbela")) == starts + 1; }, 60000);
         qunsetenv("SESSION_MANAGER");
         qunsetenv("ICEAUTHORITY");
         QVERIFY2(started, "the client did not start its services");
@@ -524,6 +703,57 @@ private slots:
         QCOMPARE(server.hitsWithStatus(QStringLiteral("closeOrbela")), closeReportsBefore + 1);
         QVERIFY(!QFile::exists(zips + QStringLiteral("1001.zip")));
         QCOMPARE(storedWindowRect(dir), bodyRect);
+
+        // The session as saved: the client's restart command names the program by its absolute path.
+        const QStringList saved = QDir(home.path()).entryList({QStringLiteral(".XSM-*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(saved.size() == 1, qPrintable(QStringLiteral("xsm saved: ") + saved.join(QStringLiteral(", "))));
+        const QString sessionName = saved.first().mid(5);
+        const QStringList restart = savedRestartCommand(home.filePath(saved.first()));
+        qInfo("%s: the restart command registered: %s", qPrintable(logout), qPrintable(restart.join(QLatin1Char(' '))));
+        QVERIFY2(!restart.isEmpty() && restart.first() == QFileInfo(dir.program()).canonicalFilePath(),
+                 qPrintable(restart.join(QLatin1Char(' '))));
+
+        // xsm's restart of the saved session, from its own folder, starts the client again.
+        const int logStartsBefore = dir.logText().count("[Mivo] window system:");
+        QProcess restarted;
+        QProcessEnvironment restartEnvironment = dir.environment();
+        restartEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        restartEnvironment.insert(QStringLiteral("HOME"), home.path());
+        restartEnvironment.insert(QStringLiteral("ICEAUTHORITY"), authority);
+        restartEnvironment.remove(QStringLiteral("SESSION_MANAGER"));
+        restarted.setProcessEnvironment(restartEnvironment);
+        restarted.setWorkingDirectory(home.path());
+        restarted.setProcessChannelMode(QProcess::MergedChannels);
+        QFile::remove(address);
+        restarted.start(QStringLiteral("unshare"),
+                        {QStringLiteral("--net"), QStringLiteral("--map-root-user"), QStringLiteral("xsm"),
+                         QStringLiteral("-session"), sessionName, QStringLiteral("-verbose")});
+        // The restarted client, however the row ends.
+        const QString lockFile = dir.runtimePath() + QStringLiteral("/Orbela.exe.lock");
+        const auto endRestarted = qScopeGuard([&] {
+            if (restarted.processId() > 0)
+                ::kill(pid_t(restarted.processId()), SIGTERM);
+            restarted.waitForFinished(20000);
+            const QByteArray pid = fileBytes(lockFile).split('\n').first();
+            if (pid.toInt() > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(pid)))
+                                           .canonicalFilePath()
+                                       == QFileInfo(dir.program()).canonicalFilePath())
+                ::kill(pid.toInt(), SIGKILL);
+        });
+        const bool clientRestarted =
+            waitUntil([&] { return dir.logText().count("[Mivo] window system:") > logStartsBefore; }, 30000);
+        const bool pairShown = clientRestarted && findPair();
+        const bool restartedSessionRan = restarted.processId() > 0;
+        if (restartedSessionRan)
+            ::kill(pid_t(restarted.processId()), SIGTERM);
+        const bool restartedSessionEnded = restarted.waitForFinished(30000);
+        const QByteArray restartSays = restarted.readAll()
+                                       + QByteArray(restartedSessionRan ? "" : "(xsm had already ended)");
+        qInfo("%s: xsm's restart of the session %s the client; it %s its windows", qPrintable(logout),
+              clientRestarted ? "started" : "did not start", pairShown ? "showed" : "did not show");
+        QVERIFY2(clientRestarted, (restartSays + socketReplaced().toLocal8Bit()).constData());
+        QVERIFY2(pairShown, "the restarted client shows no windows");
+        QVERIFY2(restartedSessionEnded, restartSays.constData());
     }
 };
 
