@@ -10,6 +10,8 @@
 #include <QFlags>
 #include <Qt>
 
+#include <optional>
+
 class WindowPairRules
 {
 public:
@@ -60,6 +62,9 @@ public:
         // A new minimise holds: the window manager keeps the window
         // minimised, not merely out of view on another workspace.
         bool minimiseHolds = true;
+        // The maximised state (true) or its end (false) the client asked the
+        // window manager for and has not read since; empty when none.
+        std::optional<bool> maximizedAwaited;
     };
     // windowManagerMaximizes: the window manager sizes a window it holds
     // maximised itself (and may drop and give back the body's state).

@@ -110,10 +110,13 @@ void PairedWindows::placePairWindow(WindowPair::Window which, const QRect &rect,
     // A window already there is not asked again, and no answer comes.
     if (window->geometry() == rect)
         return;
-    // A window the window manager holds maximised is sized by it: a request
-    // of another size makes some X window managers leave the maximised state
-    // while they keep its flag, and a Wayland compositor ends the client.
-    if ((window->windowState() & Qt::WindowMaximized) && desktopPlatform().sizesMaximizedWindows())
+    // A window the window manager holds maximised (or was asked to, and has
+    // not yet answered) is sized by it: a request of another size makes some
+    // X window managers leave the maximised state while they keep its flag,
+    // and a Wayland compositor ends the client.
+    const bool maximizeAwaited = which == WindowPair::Body && bodyMaximizedAwaited == true;
+    if (((window->windowState() & Qt::WindowMaximized) || maximizeAwaited)
+        && desktopPlatform().sizesMaximizedWindows())
         return;
     // A window out of sight gets its rectangle when it is shown, with no
     // notice that tells of it; one in sight is asked for the place where the
@@ -395,6 +398,11 @@ void PairedWindows::stateNoticed(WindowPair::Window which, QEvent *event)
     // Asked of the window system only for a new minimise.
     if (change.now & ~change.before & Qt::WindowMinimized)
         change.minimiseHolds = desktopPlatform().minimiseHolds(window->windowHandle());
+    if (which == WindowPair::Body) {
+        change.maximizedAwaited = bodyMaximizedAwaited;
+        if (bodyMaximizedAwaited == bool(change.now & Qt::WindowMaximized))
+            bodyMaximizedAwaited.reset();
+    }
     const WindowPairRules::Steps steps =
         WindowPairRules::stateChanged(change, pairState(), desktopPlatform().sizesMaximizedWindows());
     if (steps & WindowPairRules::LeaveMinimised)
@@ -413,14 +421,29 @@ void PairedWindows::stateNoticed(WindowPair::Window which, QEvent *event)
         focusOpenQuestion();
     if (steps & WindowPairRules::ToggleMaximized)
         toggleMaximized(true);
-    if ((steps & WindowPairRules::RecheckBodyState) && !bodyStateCheckPending) {
-        bodyStateCheckPending = true;
-        QTimer::singleShot(PairTimings::kBodyStateSettleMs, this, [this]() {
-            bodyStateCheckPending = false;
-            if (!ending && WindowPairRules::bodyStateSettled(body->windowState(), pairState()))
-                toggleMaximized(true);
-        });
-    }
+    if (steps & WindowPairRules::RecheckBodyState)
+        judgeBodyStateLater();
+}
+
+void PairedWindows::judgeBodyStateLater()
+{
+    if (bodyStateCheckPending)
+        return;
+    bodyStateCheckPending = true;
+    QTimer::singleShot(PairTimings::kBodyStateSettleMs, this, [this]() {
+        bodyStateCheckPending = false;
+        if (ending)
+            return;
+        // The window manager has not yet read what the client asked of it
+        // (a busy one): judged once it has answered, or had its time.
+        if (bodyMaximizedAwaited && steadyMs() - bodyMaximizedAskedMs < PairTimings::kStateAnswerMs) {
+            judgeBodyStateLater();
+            return;
+        }
+        bodyMaximizedAwaited.reset();
+        if (WindowPairRules::bodyStateSettled(body->windowState(), pairState()))
+            toggleMaximized(true);
+    });
 }
 
 WindowPairRules::PairState PairedWindows::pairState() const
@@ -433,8 +456,11 @@ WindowPairRules::PairState PairedWindows::pairState() const
 
 void PairedWindows::markBodyMaximized()
 {
-    if (desktopPlatform().marksMaximizedWindows())
+    if (desktopPlatform().marksMaximizedWindows()) {
         body->setWindowState(body->windowState() | Qt::WindowMaximized);
+        bodyMaximizedAwaited = true;
+        bodyMaximizedAskedMs = steadyMs();
+    }
 }
 
 void PairedWindows::leaveWindowManagerMaximized()
@@ -445,6 +471,10 @@ void PairedWindows::leaveWindowManagerMaximized()
             // The window manager answers with the rectangle it kept.
             pair.requestedAnyRect(which);
             window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            if (which == WindowPair::Body) {
+                bodyMaximizedAwaited = false;
+                bodyMaximizedAskedMs = steadyMs();
+            }
         }
     }
 }

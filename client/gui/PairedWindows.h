@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <optional>
+
 class QEvent;
 class QMouseEvent;
 class QTimer;
@@ -105,6 +107,9 @@ private:
     // the system needs it.
     void markBodyMaximized();
     void minimiseOpenQuestion();
+    // The body's maximised state is judged a while later, once the window
+    // manager has answered what the client asked of it.
+    void judgeBodyStateLater();
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
 
@@ -120,6 +125,10 @@ private:
     QPointer<QWindow> watchedWindows[2];
     bool noticePending[2] = {false, false};
     bool bodyStateCheckPending = false;
+    // The body's maximised state (or its end) asked of the window manager
+    // and not read since, and when it was asked (steady milliseconds).
+    std::optional<bool> bodyMaximizedAwaited;
+    qint64 bodyMaximizedAskedMs = 0;
     // A title bar the window manager resized is looked at again once its
     // state had time to come.
     bool lookAgainPending = false;

@@ -146,6 +146,31 @@ private:
         return latest;
     }
 
+    // Writes the window's _NET_WM_STATE without one of its states.
+    static bool writeStateWithout(quint32 window, const QString &state)
+    {
+        const desktop::XConnection x = desktop::connectX();
+        if (xcb_connection_has_error(x.get()))
+            return false;
+        const xcb_atom_t property = desktop::atom(x.get(), "_NET_WM_STATE");
+        const xcb_atom_t dropped = desktop::atom(x.get(), state.toLatin1().constData());
+        const auto reply = desktop::owned(xcb_get_property_reply(
+            x.get(), xcb_get_property(x.get(), 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr));
+        if (!reply)
+            return false;
+        const auto *held = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        QVector<xcb_atom_t> kept;
+        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
+            if (held[i] != dropped)
+                kept << held[i];
+        }
+        xcb_generic_error_t *error = xcb_request_check(
+            x.get(), xcb_change_property_checked(x.get(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
+                                                 uint32_t(kept.size()), kept.constData()));
+        std::free(error);
+        return !error;
+    }
+
     // Clicks into the pair, noting the client's user time before the click
     // for "expect the click taken".
     bool clickPair(const QPoint &point)
@@ -506,6 +531,13 @@ private:
                     held << program;
                 else
                     held.removeAll(program);
+            } else if (w.size() == 5 && w.first() == QLatin1String("state") && w.at(2) == QLatin1String("written")) {
+                // "state body written without FULLSCREEN": the window's state
+                // as a window manager writes it after the first of two
+                // requests it reads together (the client may read it
+                // before the manager gets to the second); the manager is
+                // held meanwhile, and writes its own at its next step.
+                done = writeStateWithout(window, QStringLiteral("_NET_WM_STATE_") + w.at(4));
             } else if (step == QLatin1String("click minimise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 128 + 17, 37));
             } else if (w.first() == QLatin1String("state")) {
@@ -823,6 +855,15 @@ private slots:
         stepsRow("full screen asked for the body, a restore by the client's button",
                  "state body add fullscreen; expect 0 0 1366 744; expect no state FULLSCREEN; click maximise button; "
                  "expect 8 40 1348 600");
+        // A busy window manager reads the client's two requests (leave full
+        // screen, maximise) together, and the client reads the body's state
+        // as the first answer left it: no maximised state, which is no
+        // restore of the window manager's.
+        stepsRow("full screen asked for the body, its state read between the window manager's two answers, "
+                 "a restore by the client's button",
+                 "hold the client; state body add fullscreen; wait 1000; hold the window manager; release the client; "
+                 "wait 500; state body written without FULLSCREEN; wait 500; release the window manager; "
+                 "expect 0 0 1366 744; expect no state FULLSCREEN; click maximise button; expect 8 40 1348 600");
     }
 
     void minimisesAndMaximises() { windowManagerActs(); }
