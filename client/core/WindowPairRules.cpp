@@ -76,6 +76,12 @@ bool WindowPairRules::bodyStateSettled(Qt::WindowStates body, const PairState &p
     return bool(body & Qt::WindowMaximized) != pair.maximized;
 }
 
+bool WindowPairRules::placeIsThePlayers(const QRect &titleBar, const QRect &body, const PairState &pair)
+{
+    // Out of sight, the body is empty and its last place in sight is kept.
+    return pair.stashed || titleBar == WindowPair::titleBarRect(body);
+}
+
 WindowPairRules::Follow WindowPairRules::moved(WindowPair::Window window, const QRect &rect, bool heldMaximized,
                                                const PairState &pair, bool lookedAgain)
 {

@@ -76,6 +76,12 @@ public:
     // takes the body's maximised state (or its loss) as its own.
     static bool bodyStateSettled(Qt::WindowStates body, const PairState &pair);
 
+    // Whether the pair's place is the player's, to be kept for the next
+    // start: in sight, the title bar lies over the body's top. A window
+    // manager that tiles the windows and ignores the client's placing (sway)
+    // holds the two apart, and the place it gave them is none of the player's.
+    static bool placeIsThePlayers(const QRect &titleBar, const QRect &body, const PairState &pair);
+
     // Where the pair goes after the window manager moved or resized one window.
     enum Follow {
         // Nothing moves: the window is where it is to be.

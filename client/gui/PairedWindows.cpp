@@ -57,6 +57,15 @@ QRect PairedWindows::lastShownRect() const
     return placement.lastShownRect(body->geometry());
 }
 
+bool PairedWindows::placeIsThePlayers() const
+{
+    // Not shown yet: the place is the one the client gave.
+    if (!titleBar->windowHandle() || !body->windowHandle())
+        return true;
+    return WindowPairRules::placeIsThePlayers(titleBar->windowHandle()->geometry(), body->windowHandle()->geometry(),
+                                              pairState());
+}
+
 void PairedWindows::titleBarPressed(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {

@@ -41,6 +41,9 @@ public:
     bool isStashed() const { return placement.isStashed(); }
     // The body's last rectangle while shown: what is saved and restored.
     QRect lastShownRect() const;
+    // The place the pair has is the player's (the window manager holds the
+    // two windows together), worth saving.
+    bool placeIsThePlayers() const;
     // The title bar is being dragged by the player.
     bool isDragging() const { return dragging; }
 
