@@ -123,7 +123,7 @@ void PairedWindows::placePairWindow(WindowPair::Window which, const QRect &rect,
     // not yet answered) is sized by it: a request of another size makes some
     // X window managers leave the maximised state while they keep its flag,
     // and a Wayland compositor ends the client.
-    const bool maximizeAwaited = which == WindowPair::Body && bodyMaximizedAwaited == true;
+    const bool maximizeAwaited = which == WindowPair::Body && bodyStateAwaited() == true;
     if (((window->windowState() & Qt::WindowMaximized) || maximizeAwaited)
         && desktopPlatform().sizesMaximizedWindows())
         return;
@@ -315,6 +315,12 @@ void PairedWindows::bodyActivated()
 
 bool PairedWindows::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every reading of the body's state reaches its native window, also one
+    // that confirms the state Qt already keeps (which the widget never sees):
+    // the one that shows what the client asked is the window manager's answer.
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous() && watched == watchedWindows[WindowPair::Body]
+        && bodyMaximizedAwaited == bool(watchedWindows[WindowPair::Body]->windowStates() & Qt::WindowMaximized))
+        bodyMaximizedAwaited.reset();
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && event->spontaneous()) {
         for (WindowPair::Window which : {WindowPair::TitleBar, WindowPair::Body}) {
             if (watched != watchedWindows[which] || noticePending[which])
@@ -407,11 +413,8 @@ void PairedWindows::stateNoticed(WindowPair::Window which, QEvent *event)
     // Asked of the window system only for a new minimise.
     if (change.now & ~change.before & Qt::WindowMinimized)
         change.minimiseHolds = desktopPlatform().minimiseHolds(window->windowHandle());
-    if (which == WindowPair::Body) {
-        change.maximizedAwaited = bodyMaximizedAwaited;
-        if (bodyMaximizedAwaited == bool(change.now & Qt::WindowMaximized))
-            bodyMaximizedAwaited.reset();
-    }
+    if (which == WindowPair::Body)
+        change.maximizedAwaited = bodyStateAwaited();
     const WindowPairRules::Steps steps =
         WindowPairRules::stateChanged(change, pairState(), desktopPlatform().sizesMaximizedWindows());
     if (steps & WindowPairRules::LeaveMinimised)
@@ -445,7 +448,7 @@ void PairedWindows::judgeBodyStateLater()
             return;
         // The window manager has not yet read what the client asked of it
         // (a busy one): judged once it has answered, or had its time.
-        if (bodyMaximizedAwaited && steadyMs() - bodyMaximizedAskedMs < PairTimings::kStateAnswerMs) {
+        if (bodyStateAwaited()) {
             judgeBodyStateLater();
             return;
         }
@@ -453,6 +456,13 @@ void PairedWindows::judgeBodyStateLater()
         if (WindowPairRules::bodyStateSettled(body->windowState(), pairState()))
             toggleMaximized(true);
     });
+}
+
+std::optional<bool> PairedWindows::bodyStateAwaited() const
+{
+    if (bodyMaximizedAwaited && steadyMs() - bodyMaximizedAskedMs < PairTimings::kStateAnswerMs)
+        return bodyMaximizedAwaited;
+    return std::nullopt;
 }
 
 WindowPairRules::PairState PairedWindows::pairState() const
@@ -465,7 +475,8 @@ WindowPairRules::PairState PairedWindows::pairState() const
 
 void PairedWindows::markBodyMaximized()
 {
-    if (desktopPlatform().marksMaximizedWindows()) {
+    // Asked of the window manager only where the body lacks the state.
+    if (desktopPlatform().marksMaximizedWindows() && !(body->windowState() & Qt::WindowMaximized)) {
         body->setWindowState(body->windowState() | Qt::WindowMaximized);
         bodyMaximizedAwaited = true;
         bodyMaximizedAskedMs = steadyMs();

@@ -113,6 +113,9 @@ private:
     // The body's maximised state is judged a while later, once the window
     // manager has answered what the client asked of it.
     void judgeBodyStateLater();
+    // The body's maximised state (or its end) asked of the window manager,
+    // while it may still answer; empty when none.
+    std::optional<bool> bodyStateAwaited() const;
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
 
