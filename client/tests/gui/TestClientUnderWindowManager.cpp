@@ -461,6 +461,16 @@ private:
             {QStringLiteral("fluxbox/a lower of the body below another program's window"),
              QStringLiteral("start another program; click page; expect the click taken; expect another program below; "
                             "lower body; wait 1000; expect another program below; expect 8 40 1348 600")}};
+        // What the client does not keep yet under a manager, as the README says.
+        static const QHash<QString, QString> notKept{
+            {QStringLiteral("kwin/an open question, the keyboard given to the body while the client is busy"),
+             QStringLiteral("KWin minimises the open question when a pager gives the body the keyboard")}};
+        // KWin's Wayland session does the same as KWin on an X server.
+        const QString manager = desktop->windowManagerName().remove(QStringLiteral("-xwayland"));
+        const QString notKeptWhy =
+            notKept.value(manager + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()));
+        if (!notKeptWhy.isEmpty())
+            QSKIP(qPrintable(notKeptWhy));
         const QString refusedSteps = refused.value(desktop->windowManagerName() + QLatin1Char('/')
                                                    + QString::fromUtf8(QTest::currentDataTag()));
         if (!refusedSteps.isEmpty())
@@ -531,6 +541,17 @@ private:
                     held << program;
                 else
                     held.removeAll(program);
+            } else if (step.startsWith(QLatin1String("slow the client for "))) {
+                // As on a machine busy with other programs: the client runs
+                // 30 ms of every 530, so that it may read what came, then
+                // stop with its timers running out together.
+                QElapsedTimer slowed;
+                slowed.start();
+                const pid_t program = pid_t(client->processId());
+                while (done && slowed.elapsed() < number(4)) {
+                    done = ::kill(program, SIGSTOP) == 0 && pause(500) && ::kill(program, SIGCONT) == 0 && pause(30);
+                }
+                ::kill(program, SIGCONT);
             } else if (w.size() == 5 && w.first() == QLatin1String("state") && w.at(2) == QLatin1String("written")) {
                 // "state body written without FULLSCREEN": the window's state
                 // as a window manager writes it after the first of two
@@ -734,6 +755,9 @@ private:
                 // A click on the panel's entry for the title bar, the body being out of its list.
                 const QPoint entry = desktop->taskListEntry();
                 done = !entry.isNull() && click(entry);
+            } else if (w.first() == QLatin1String("activate")) {
+                // As a pager does: the window manager gives the window the keyboard.
+                done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(window)});
             } else if (w.first() == QLatin1String("restore")) {
                 // As a task bar does: the window manager activates the title bar.
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(titleBar)});
@@ -839,6 +863,12 @@ private slots:
         stepsRow("a minimise with an open question and the restore",
                  "click close button; expect popup; minimise title; expect minimised; restore; expect 8 40 1348 600; "
                  "expect popup; key Escape; expect no popup; expect 8 40 1348 600");
+        // The window manager gives the body the keyboard while a question is
+        // open and the client is busy: it reads the loss of the question's
+        // keyboard and then runs its waits out together.
+        stepsRow("an open question, the keyboard given to the body while the client is busy",
+                 "click close button; expect popup; hold the client; activate body; wait 500; "
+                 "slow the client for 3000; expect popup; key Escape; expect no popup; expect 8 40 1348 600");
         stepsRow("a maximise and un-maximise of the title bar",
                  "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
         stepsRow("a maximise and un-maximise of the body",
