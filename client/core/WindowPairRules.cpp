@@ -51,8 +51,14 @@ WindowPairRules::Steps WindowPairRules::stateChanged(const StateChange &change, 
     // state, and the window, taken out of its own, is put back in the pair.
     if (change.now & foreignStates(change.window))
         return pair.maximized ? Steps(LeaveForeignStates) : (LeaveForeignStates | ToggleMaximized);
-    Steps steps;
     const bool maximisedNow = change.now & Qt::WindowMaximized;
+    // A body read without the state the client asked for shows the manager's
+    // answer to an earlier request (its leaving full screen), read before
+    // the manager got to the client's: the state a while later is the pair's.
+    if (change.window == WindowPair::Body && windowManagerMaximizes && change.maximizedAwaited
+        && *change.maximizedAwaited != maximisedNow)
+        return RecheckBodyState;
+    Steps steps;
     if (maximisedNow != bool(change.before & Qt::WindowMaximized) && maximisedNow != pair.maximized)
         steps |= ToggleMaximized;
     // The body carries the pair's maximised state. A window manager may drop
@@ -68,6 +74,12 @@ bool WindowPairRules::bodyStateSettled(Qt::WindowStates body, const PairState &p
     if (pair.stashed || (body & Qt::WindowMinimized))
         return false;
     return bool(body & Qt::WindowMaximized) != pair.maximized;
+}
+
+bool WindowPairRules::placeIsThePlayers(const QRect &titleBar, const QRect &body, const PairState &pair)
+{
+    // Out of sight, the body is empty and its last place in sight is kept.
+    return pair.stashed || titleBar == WindowPair::titleBarRect(body);
 }
 
 WindowPairRules::Follow WindowPairRules::moved(WindowPair::Window window, const QRect &rect, bool heldMaximized,

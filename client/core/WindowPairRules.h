@@ -10,6 +10,8 @@
 #include <QFlags>
 #include <Qt>
 
+#include <optional>
+
 class WindowPairRules
 {
 public:
@@ -60,6 +62,9 @@ public:
         // A new minimise holds: the window manager keeps the window
         // minimised, not merely out of view on another workspace.
         bool minimiseHolds = true;
+        // The maximised state (true) or its end (false) the client asked the
+        // window manager for and has not read since; empty when none.
+        std::optional<bool> maximizedAwaited;
     };
     // windowManagerMaximizes: the window manager sizes a window it holds
     // maximised itself (and may drop and give back the body's state).
@@ -70,6 +75,12 @@ public:
     // Once the window manager is through with the body: whether the pair
     // takes the body's maximised state (or its loss) as its own.
     static bool bodyStateSettled(Qt::WindowStates body, const PairState &pair);
+
+    // Whether the pair's place is the player's, to be kept for the next
+    // start: in sight, the title bar lies over the body's top. A window
+    // manager that tiles the windows and ignores the client's placing (sway)
+    // holds the two apart, and the place it gave them is none of the player's.
+    static bool placeIsThePlayers(const QRect &titleBar, const QRect &body, const PairState &pair);
 
     // Where the pair goes after the window manager moved or resized one window.
     enum Follow {

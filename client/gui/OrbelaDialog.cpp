@@ -765,8 +765,12 @@ void OrbelaDialog::startUpdater(const QString &version, const QString &url)
 
 void OrbelaDialog::saveWindowState()
 {
-    settings.isMaximized = windows->isMaximized();
-    settings.windowRect = windows->lastShownRect();
+    // A place where the window manager holds the two windows apart is its
+    // own: the player's last one stays saved.
+    if (windows->placeIsThePlayers()) {
+        settings.isMaximized = windows->isMaximized();
+        settings.windowRect = windows->lastShownRect();
+    }
     saveSettings(settings);
 }
 

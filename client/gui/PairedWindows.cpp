@@ -57,6 +57,15 @@ QRect PairedWindows::lastShownRect() const
     return placement.lastShownRect(body->geometry());
 }
 
+bool PairedWindows::placeIsThePlayers() const
+{
+    // Not shown yet: the place is the one the client gave.
+    if (!titleBar->windowHandle() || !body->windowHandle())
+        return true;
+    return WindowPairRules::placeIsThePlayers(titleBar->windowHandle()->geometry(), body->windowHandle()->geometry(),
+                                              pairState());
+}
+
 void PairedWindows::titleBarPressed(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
@@ -110,10 +119,13 @@ void PairedWindows::placePairWindow(WindowPair::Window which, const QRect &rect,
     // A window already there is not asked again, and no answer comes.
     if (window->geometry() == rect)
         return;
-    // A window the window manager holds maximised is sized by it: a request
-    // of another size makes some X window managers leave the maximised state
-    // while they keep its flag, and a Wayland compositor ends the client.
-    if ((window->windowState() & Qt::WindowMaximized) && desktopPlatform().sizesMaximizedWindows())
+    // A window the window manager holds maximised (or was asked to, and has
+    // not yet answered) is sized by it: a request of another size makes some
+    // X window managers leave the maximised state while they keep its flag,
+    // and a Wayland compositor ends the client.
+    const bool maximizeAwaited = which == WindowPair::Body && bodyStateAwaited() == true;
+    if (((window->windowState() & Qt::WindowMaximized) || maximizeAwaited)
+        && desktopPlatform().sizesMaximizedWindows())
         return;
     // A window out of sight gets its rectangle when it is shown, with no
     // notice that tells of it; one in sight is asked for the place where the
@@ -303,6 +315,12 @@ void PairedWindows::bodyActivated()
 
 bool PairedWindows::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every reading of the body's state reaches its native window, also one
+    // that confirms the state Qt already keeps (which the widget never sees):
+    // the one that shows what the client asked is the window manager's answer.
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous() && watched == watchedWindows[WindowPair::Body]
+        && bodyMaximizedAwaited == bool(watchedWindows[WindowPair::Body]->windowStates() & Qt::WindowMaximized))
+        bodyMaximizedAwaited.reset();
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && event->spontaneous()) {
         for (WindowPair::Window which : {WindowPair::TitleBar, WindowPair::Body}) {
             if (watched != watchedWindows[which] || noticePending[which])
@@ -395,6 +413,8 @@ void PairedWindows::stateNoticed(WindowPair::Window which, QEvent *event)
     // Asked of the window system only for a new minimise.
     if (change.now & ~change.before & Qt::WindowMinimized)
         change.minimiseHolds = desktopPlatform().minimiseHolds(window->windowHandle());
+    if (which == WindowPair::Body)
+        change.maximizedAwaited = bodyStateAwaited();
     const WindowPairRules::Steps steps =
         WindowPairRules::stateChanged(change, pairState(), desktopPlatform().sizesMaximizedWindows());
     if (steps & WindowPairRules::LeaveMinimised)
@@ -413,14 +433,36 @@ void PairedWindows::stateNoticed(WindowPair::Window which, QEvent *event)
         focusOpenQuestion();
     if (steps & WindowPairRules::ToggleMaximized)
         toggleMaximized(true);
-    if ((steps & WindowPairRules::RecheckBodyState) && !bodyStateCheckPending) {
-        bodyStateCheckPending = true;
-        QTimer::singleShot(PairTimings::kBodyStateSettleMs, this, [this]() {
-            bodyStateCheckPending = false;
-            if (!ending && WindowPairRules::bodyStateSettled(body->windowState(), pairState()))
-                toggleMaximized(true);
-        });
-    }
+    if (steps & WindowPairRules::RecheckBodyState)
+        judgeBodyStateLater();
+}
+
+void PairedWindows::judgeBodyStateLater()
+{
+    if (bodyStateCheckPending)
+        return;
+    bodyStateCheckPending = true;
+    QTimer::singleShot(PairTimings::kBodyStateSettleMs, this, [this]() {
+        bodyStateCheckPending = false;
+        if (ending)
+            return;
+        // The window manager has not yet read what the client asked of it
+        // (a busy one): judged once it has answered, or had its time.
+        if (bodyStateAwaited()) {
+            judgeBodyStateLater();
+            return;
+        }
+        bodyMaximizedAwaited.reset();
+        if (WindowPairRules::bodyStateSettled(body->windowState(), pairState()))
+            toggleMaximized(true);
+    });
+}
+
+std::optional<bool> PairedWindows::bodyStateAwaited() const
+{
+    if (bodyMaximizedAwaited && steadyMs() - bodyMaximizedAskedMs < PairTimings::kStateAnswerMs)
+        return bodyMaximizedAwaited;
+    return std::nullopt;
 }
 
 WindowPairRules::PairState PairedWindows::pairState() const
@@ -433,8 +475,12 @@ WindowPairRules::PairState PairedWindows::pairState() const
 
 void PairedWindows::markBodyMaximized()
 {
-    if (desktopPlatform().marksMaximizedWindows())
+    // Asked of the window manager only where the body lacks the state.
+    if (desktopPlatform().marksMaximizedWindows() && !(body->windowState() & Qt::WindowMaximized)) {
         body->setWindowState(body->windowState() | Qt::WindowMaximized);
+        bodyMaximizedAwaited = true;
+        bodyMaximizedAskedMs = steadyMs();
+    }
 }
 
 void PairedWindows::leaveWindowManagerMaximized()
@@ -445,6 +491,10 @@ void PairedWindows::leaveWindowManagerMaximized()
             // The window manager answers with the rectangle it kept.
             pair.requestedAnyRect(which);
             window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            if (which == WindowPair::Body) {
+                bodyMaximizedAwaited = false;
+                bodyMaximizedAskedMs = steadyMs();
+            }
         }
     }
 }

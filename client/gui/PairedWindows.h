@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <optional>
+
 class QEvent;
 class QMouseEvent;
 class QTimer;
@@ -39,6 +41,9 @@ public:
     bool isStashed() const { return placement.isStashed(); }
     // The body's last rectangle while shown: what is saved and restored.
     QRect lastShownRect() const;
+    // The place the pair has is the player's (the window manager holds the
+    // two windows together), worth saving.
+    bool placeIsThePlayers() const;
     // The title bar is being dragged by the player.
     bool isDragging() const { return dragging; }
 
@@ -105,6 +110,12 @@ private:
     // the system needs it.
     void markBodyMaximized();
     void minimiseOpenQuestion();
+    // The body's maximised state is judged a while later, once the window
+    // manager has answered what the client asked of it.
+    void judgeBodyStateLater();
+    // The body's maximised state (or its end) asked of the window manager,
+    // while it may still answer; empty when none.
+    std::optional<bool> bodyStateAwaited() const;
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
 
@@ -120,6 +131,10 @@ private:
     QPointer<QWindow> watchedWindows[2];
     bool noticePending[2] = {false, false};
     bool bodyStateCheckPending = false;
+    // The body's maximised state (or its end) asked of the window manager
+    // and not read since, and when it was asked (steady milliseconds).
+    std::optional<bool> bodyMaximizedAwaited;
+    qint64 bodyMaximizedAskedMs = 0;
     // A title bar the window manager resized is looked at again once its
     // state had time to come.
     bool lookAgainPending = false;

@@ -21,6 +21,9 @@ const int kQuestionFocusMs = 300;
 // The body's maximised state is judged again this long after it changed: a
 // window manager may drop it for a moment and give it back.
 const int kBodyStateSettleMs = 300;
+// A window manager reads a state asked of it within this long (a busy one
+// late), or ignores the request.
+const qint64 kStateAnswerMs = 2000;
 // A window manager that maximises in steps (the height, then the width)
 // gives the state that says so within this long of the first step.
 const int kTitleBarResizeSettleMs = 300;

@@ -231,6 +231,15 @@ bool X11Connection::overrideRedirect(uint32_t window)
     return attributes && attributes->override_redirect;
 }
 
+uint32_t X11Connection::inputFocus()
+{
+    ReplyPointer<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    waited();
+    // None (0) and PointerRoot (1) name no window.
+    return reply && reply->focus > 1 ? reply->focus : 0;
+}
+
 uint32_t X11Connection::topLevelOf(uint32_t window)
 {
     for (int depth = 0; depth < kMostFrameDepth; ++depth) {

@@ -93,6 +93,8 @@ public:
     QVector<uint32_t> serverOrder();
     // The window is one the window manager does not manage (its own frames may be).
     bool overrideRedirect(uint32_t window);
+    // The window that has the keyboard, as the server says; 0 where none does.
+    uint32_t inputFocus();
     // The root's child that holds window (its frame, or itself); 0 where none.
     uint32_t topLevelOf(uint32_t window);
     // Restacks window relative to sibling (0: to all its siblings).

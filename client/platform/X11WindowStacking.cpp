@@ -102,9 +102,15 @@ bool X11WindowStacking::nativeEventFilter(const QByteArray &eventType, void *mes
 void X11WindowStacking::focusQuestion()
 {
     QWindow *question = QGuiApplication::modalWindow();
-    if (!question || !question->isVisible() || question->isActive() || !upper)
+    if (!question || !question->isVisible() || !upper)
         return;
     if (x11->heldState(uint32_t(upper->winId())) == X11Connection::kIconicState)
+        return;
+    // Where the keyboard is, as the server says: a busy client reads the
+    // question's loss of it together with this wait's end, and Qt then still
+    // takes the question for active.
+    const uint32_t focus = x11->inputFocus();
+    if (focus && x11->topLevelOf(focus) == x11->topLevelOf(uint32_t(question->winId())))
         return;
     question->requestActivate();
 }

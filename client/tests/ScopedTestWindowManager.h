@@ -7,14 +7,15 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 class ScopedTestWindowManager
 {
 public:
-    // kind: shift, border, clamp-top, click-to-raise, click-to-raise-frames or
-    // maximise-whole-screen;
+    // kind: shift, border, clamp-top, click-to-raise, click-to-raise-frames,
+    // maximise-whole-screen or tile;
     // options: --no-check for one that publishes nothing on the root.
     explicit ScopedTestWindowManager(const QString &kind, const QStringList &options = QStringList())
     {
@@ -40,6 +41,21 @@ public:
             ;
         output += manager.readAllStandardOutput();
         return output.count(QStringLiteral("\nconfigure-request 0x%1 placement ").arg(window, 0, 16).toLatin1());
+    }
+
+    // The window (its id) has asked to be placed at rect since the manager started.
+    bool placementAsked(quint32 window, const QRect &rect)
+    {
+        while (manager.waitForReadyRead(0))
+            ;
+        output += manager.readAllStandardOutput();
+        return output.contains(QStringLiteral("\nconfigure-request 0x%1 placement %2,%3 %4x%5\n")
+                                   .arg(window, 0, 16)
+                                   .arg(rect.x())
+                                   .arg(rect.y())
+                                   .arg(rect.width())
+                                   .arg(rect.height())
+                                   .toLatin1());
     }
 
     // Ends it as a desktop's session does (SIGTERM); true when it ended by itself, cleanly.

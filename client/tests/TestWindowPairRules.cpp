@@ -113,6 +113,43 @@ private slots:
         QCOMPARE(words(WindowPairRules::stateChanged(change, pair, managerMaximizes)), steps);
     }
 
+    // The body's state read while the window manager has yet to answer the
+    // maximise (or its end) the client asked of it: read before the manager
+    // got to the request, it is judged again once answered, not taken as the
+    // manager's own doing.
+    void stateReadBeforeTheAnswer_data()
+    {
+        QTest::addColumn<QString>("awaited");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("managerMaximizes");
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("maximise asked, the body read without it (full screen left first): judged again only")
+            << "max" << "max" << "" << true << true << "judge the body again";
+        QTest::newRow("the end of the maximise asked, the body read maximised still: judged again only")
+            << "normal" << "" << "max" << false << true << "judge the body again";
+    }
+
+    void stateReadBeforeTheAnswer()
+    {
+        QFETCH(QString, awaited);
+        QFETCH(QString, before);
+        QFETCH(QString, now);
+        QFETCH(bool, maximized);
+        QFETCH(bool, managerMaximizes);
+        QFETCH(QString, steps);
+        WindowPairRules::StateChange change;
+        change.window = WindowPair::Body;
+        change.before = states(before);
+        change.now = states(now);
+        if (!awaited.isEmpty())
+            change.maximizedAwaited = awaited == QLatin1String("max");
+        WindowPairRules::PairState pair;
+        pair.maximized = maximized;
+        QCOMPARE(words(WindowPairRules::stateChanged(change, pair, managerMaximizes)), steps);
+    }
+
     void foreignStates_data()
     {
         QTest::addColumn<int>("window");

@@ -146,6 +146,31 @@ private:
         return latest;
     }
 
+    // Writes the window's _NET_WM_STATE without one of its states.
+    static bool writeStateWithout(quint32 window, const QString &state)
+    {
+        const desktop::XConnection x = desktop::connectX();
+        if (xcb_connection_has_error(x.get()))
+            return false;
+        const xcb_atom_t property = desktop::atom(x.get(), "_NET_WM_STATE");
+        const xcb_atom_t dropped = desktop::atom(x.get(), state.toLatin1().constData());
+        const auto reply = desktop::owned(xcb_get_property_reply(
+            x.get(), xcb_get_property(x.get(), 0, window, property, XCB_ATOM_ATOM, 0, 64), nullptr));
+        if (!reply)
+            return false;
+        const auto *held = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+        QVector<xcb_atom_t> kept;
+        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
+            if (held[i] != dropped)
+                kept << held[i];
+        }
+        xcb_generic_error_t *error = xcb_request_check(
+            x.get(), xcb_change_property_checked(x.get(), XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_ATOM, 32,
+                                                 uint32_t(kept.size()), kept.constData()));
+        std::free(error);
+        return !error;
+    }
+
     // Clicks into the pair, noting the client's user time before the click
     // for "expect the click taken".
     bool clickPair(const QPoint &point)
@@ -436,6 +461,16 @@ private:
             {QStringLiteral("fluxbox/a lower of the body below another program's window"),
              QStringLiteral("start another program; click page; expect the click taken; expect another program below; "
                             "lower body; wait 1000; expect another program below; expect 8 40 1348 600")}};
+        // What the client does not keep yet under a manager, as the README says.
+        static const QHash<QString, QString> notKept{
+            {QStringLiteral("kwin/an open question, the keyboard given to the body while the client is busy"),
+             QStringLiteral("KWin minimises the open question when a pager gives the body the keyboard")}};
+        // KWin's Wayland session does the same as KWin on an X server.
+        const QString manager = desktop->windowManagerName().remove(QStringLiteral("-xwayland"));
+        const QString notKeptWhy =
+            notKept.value(manager + QLatin1Char('/') + QString::fromUtf8(QTest::currentDataTag()));
+        if (!notKeptWhy.isEmpty())
+            QSKIP(qPrintable(notKeptWhy));
         const QString refusedSteps = refused.value(desktop->windowManagerName() + QLatin1Char('/')
                                                    + QString::fromUtf8(QTest::currentDataTag()));
         if (!refusedSteps.isEmpty())
@@ -506,6 +541,24 @@ private:
                     held << program;
                 else
                     held.removeAll(program);
+            } else if (step.startsWith(QLatin1String("slow the client for "))) {
+                // As on a machine busy with other programs: the client runs
+                // 30 ms of every 530, so that it may read what came, then
+                // stop with its timers running out together.
+                QElapsedTimer slowed;
+                slowed.start();
+                const pid_t program = pid_t(client->processId());
+                while (done && slowed.elapsed() < number(4)) {
+                    done = ::kill(program, SIGSTOP) == 0 && pause(500) && ::kill(program, SIGCONT) == 0 && pause(30);
+                }
+                ::kill(program, SIGCONT);
+            } else if (w.size() == 5 && w.first() == QLatin1String("state") && w.at(2) == QLatin1String("written")) {
+                // "state body written without FULLSCREEN": the window's state
+                // as a window manager writes it after the first of two
+                // requests it reads together (the client may read it
+                // before the manager gets to the second); the manager is
+                // held meanwhile, and writes its own at its next step.
+                done = writeStateWithout(window, QStringLiteral("_NET_WM_STATE_") + w.at(4));
             } else if (step == QLatin1String("click minimise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 128 + 17, 37));
             } else if (w.first() == QLatin1String("state")) {
@@ -702,6 +755,9 @@ private:
                 // A click on the panel's entry for the title bar, the body being out of its list.
                 const QPoint entry = desktop->taskListEntry();
                 done = !entry.isNull() && click(entry);
+            } else if (w.first() == QLatin1String("activate")) {
+                // As a pager does: the window manager gives the window the keyboard.
+                done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(window)});
             } else if (w.first() == QLatin1String("restore")) {
                 // As a task bar does: the window manager activates the title bar.
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), desktop::hex(titleBar)});
@@ -807,6 +863,12 @@ private slots:
         stepsRow("a minimise with an open question and the restore",
                  "click close button; expect popup; minimise title; expect minimised; restore; expect 8 40 1348 600; "
                  "expect popup; key Escape; expect no popup; expect 8 40 1348 600");
+        // The window manager gives the body the keyboard while a question is
+        // open and the client is busy: it reads the loss of the question's
+        // keyboard and then runs its waits out together.
+        stepsRow("an open question, the keyboard given to the body while the client is busy",
+                 "click close button; expect popup; hold the client; activate body; wait 500; "
+                 "slow the client for 3000; expect popup; key Escape; expect no popup; expect 8 40 1348 600");
         stepsRow("a maximise and un-maximise of the title bar",
                  "maximise title; expect 0 0 1366 744; unmaximise title; expect 8 40 1348 600");
         stepsRow("a maximise and un-maximise of the body",
@@ -823,6 +885,15 @@ private slots:
         stepsRow("full screen asked for the body, a restore by the client's button",
                  "state body add fullscreen; expect 0 0 1366 744; expect no state FULLSCREEN; click maximise button; "
                  "expect 8 40 1348 600");
+        // A busy window manager reads the client's two requests (leave full
+        // screen, maximise) together, and the client reads the body's state
+        // as the first answer left it: no maximised state, which is no
+        // restore of the window manager's.
+        stepsRow("full screen asked for the body, its state read between the window manager's two answers, "
+                 "a restore by the client's button",
+                 "hold the client; state body add fullscreen; wait 1000; hold the window manager; release the client; "
+                 "wait 500; state body written without FULLSCREEN; wait 500; release the window manager; "
+                 "expect 0 0 1366 744; expect no state FULLSCREEN; click maximise button; expect 8 40 1348 600");
     }
 
     void minimisesAndMaximises() { windowManagerActs(); }

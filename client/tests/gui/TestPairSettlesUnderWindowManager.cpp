@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 // The real client under window managers that do not put a window exactly
@@ -245,6 +246,38 @@ private slots:
         QCOMPARE(client.state(), QProcess::Running);
         client.kill();
         client.waitForFinished(10000);
+    }
+
+    // Under a window manager that tiles the body (giving it the maximised
+    // states) and floats the title bar where it likes, ignoring the
+    // client's placing (as sway does), the pair lies apart: the place it
+    // has there is the tiling's, not the player's, and the exit keeps the
+    // player's saved rectangle and state.
+    void tilingPlaceNotSaved()
+    {
+        ClientUnderTestWindowManager run(screen, QStringLiteral("tile"));
+        const QString startProblem = run.start(server, bodyRect);
+        QVERIFY2(startProblem.isEmpty(), qPrintable(startProblem));
+        QProcess &client = run.client;
+        const QRect tiled(2, 2, screen.width() - 4, screen.height() - 4);
+        QVERIFY2(waitUntil([&] { return desktop::windowView(run.body).rect == tiled; }),
+                 qPrintable("the body is not tiled: " + describe(desktop::windowView(run.body).rect)));
+        // The client took the tiling's maximised state for a maximise: it
+        // asked for the title bar over the whole screen's top.
+        QVERIFY2(waitUntil([&] { return run.manager.placementAsked(run.titleBar, QRect(0, 0, screen.width(), 74)); }),
+                 "the client did not take the body's maximised state");
+        QVERIFY(::kill(pid_t(client.processId()), SIGTERM) == 0);
+        QVERIFY2(client.waitForFinished(30000), "the client did not end on SIGTERM");
+        const QSettings saved(run.dir.clientPath() + QStringLiteral("/UserData/Settings.ini"), QSettings::IniFormat);
+        const QRect savedRect(saved.value(QStringLiteral("WindowLocation/X")).toInt(),
+                              saved.value(QStringLiteral("WindowLocation/Y")).toInt(),
+                              saved.value(QStringLiteral("WindowSize/Width")).toInt(),
+                              saved.value(QStringLiteral("WindowSize/Height")).toInt());
+        QVERIFY2(savedRect == bodyRect && !saved.value(QStringLiteral("WindowState/isMaximized")).toBool(),
+                 qPrintable(QStringLiteral("saved %1, maximised %2; the player's was %3, not maximised")
+                                .arg(describe(savedRect), saved.value(QStringLiteral("WindowState/isMaximized")).toString(),
+                                     describe(bodyRect))));
+        QVERIFY2(run.manager.stop(), "the window manager did not end cleanly on SIGTERM");
     }
 };
 

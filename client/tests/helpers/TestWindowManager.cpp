@@ -16,8 +16,16 @@
 //                          (as stacking window managers keep a maximised
 //                          window), and gets its earlier rectangle back when
 //                          it leaves the state
+//   tile                   tiles as a tiling Wayland compositor tiles X
+//                          windows (sway): a window of fixed height (its
+//                          size hints' minimum and maximum height alike)
+//                          floats centred on the screen, every other one is
+//                          given the maximised states and fills the screen
+//                          but a 2-pixel border as it is shown; it moves no
+//                          shown window where the window asks, nor changes
+//                          a state for it
 // The first three publish the managed windows' stacking order
-// (_NET_CLIENT_LIST_STACKING), as does the last; the click-to-raise kinds do not. All publish
+// (_NET_CLIENT_LIST_STACKING), as do the last two; the click-to-raise kinds do not. All publish
 // _NET_SUPPORTING_WM_CHECK and _NET_SUPPORTED unless --no-check follows the
 // kind. It prints "ready" once it manages the screen, then a line for every
 // ConfigureRequest: "configure-request 0x<window> placement|restack x,y wxh"
@@ -39,10 +47,12 @@
 
 namespace {
 
-enum class Kind { Shift, Border, ClampTop, ClickToRaise, ClickToRaiseFrames, MaximiseWholeScreen };
+enum class Kind { Shift, Border, ClampTop, ClickToRaise, ClickToRaiseFrames, MaximiseWholeScreen, Tile };
 
 const int kShift = 3;
 const int kTopLimit = 20;
+// The border round a tiled window.
+const int kTileBorder = 2;
 const uint16_t kGeometryMask =
     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
 
@@ -155,6 +165,7 @@ private:
     bool raisesOnClick() const { return kind == Kind::ClickToRaise || kind == Kind::ClickToRaiseFrames; }
     bool publishesStacking() const { return !raisesOnClick(); }
     bool maximises() const { return kind == Kind::MaximiseWholeScreen; }
+    bool tiles() const { return kind == Kind::Tile; }
 
     xcb_atom_t atom(const char *name)
     {
@@ -185,7 +196,7 @@ private:
                                           atoms.moveResize, atoms.activeWindow};
         if (publishesStacking())
             supported.push_back(atoms.clientListStacking);
-        if (maximises())
+        if (maximises() || tiles())
             supported.insert(supported.end(), {atoms.netWmState, atoms.maximizedVert, atoms.maximizedHorz});
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atoms.supported, XCB_ATOM_ATOM, 32,
                             uint32_t(supported.size()), supported.data());
@@ -248,9 +259,37 @@ private:
         const uint32_t normalState[] = {1, XCB_NONE};
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms.wmState, atoms.wmState, 32, 2,
                             normalState);
+        if (tiles())
+            tile(window, geometry->width, geometry->height);
         std::free(geometry);
         clients.push_back(client);
         xcb_map_window(connection, window);
+    }
+
+    // Floats a window of fixed height centred, tiles every other one.
+    void tile(xcb_window_t window, uint16_t width, uint16_t height)
+    {
+        // WM_NORMAL_HINTS: flags first, the minimum size at 5 and 6, the maximum at 7 and 8.
+        xcb_get_property_reply_t *hints = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+            nullptr);
+        bool fixedHeight = false;
+        if (hints && xcb_get_property_value_length(hints) >= 9 * 4) {
+            const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(hints));
+            const uint32_t minimumAndMaximum = (1u << 4) | (1u << 5);
+            fixedHeight = (values[0] & minimumAndMaximum) == minimumAndMaximum && values[6] == values[8];
+        }
+        std::free(hints);
+        uint32_t place[] = {uint32_t((screenWidth - width) / 2), uint32_t((screenHeight - height) / 2), width, height};
+        if (!fixedHeight) {
+            place[0] = place[1] = kTileBorder;
+            place[2] = uint32_t(screenWidth - 2 * kTileBorder);
+            place[3] = uint32_t(screenHeight - 2 * kTileBorder);
+            const xcb_atom_t maximised[] = {atoms.maximizedVert, atoms.maximizedHorz};
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms.netWmState, XCB_ATOM_ATOM, 32, 2,
+                                maximised);
+        }
+        xcb_configure_window(connection, window, kGeometryMask, place);
     }
 
     void mapRequested(xcb_window_t window)
@@ -341,6 +380,11 @@ private:
                     request.width, request.height);
         std::fflush(stdout);
         Client *client = find(request.window);
+        if (client && client->mapped && tiles()) {
+            // Left where it lies; the window is told so.
+            configure(*client, 0, 0, 0, 0, 0, XCB_NONE, 0);
+            return;
+        }
         if (client && client->mapped) {
             uint16_t mask = request.value_mask;
             int16_t x = request.x;
@@ -548,7 +592,8 @@ int main(int argc, char **argv)
                  {"clamp-top", Kind::ClampTop},
                  {"click-to-raise", Kind::ClickToRaise},
                  {"click-to-raise-frames", Kind::ClickToRaiseFrames},
-                 {"maximise-whole-screen", Kind::MaximiseWholeScreen}};
+                 {"maximise-whole-screen", Kind::MaximiseWholeScreen},
+                 {"tile", Kind::Tile}};
     const char *name = argc > 1 ? argv[1] : "";
     const bool publishesCheck = !(argc > 2 && std::strcmp(argv[2], "--no-check") == 0);
     int chosen = -1;
@@ -558,7 +603,7 @@ int main(int argc, char **argv)
     }
     if (chosen < 0) {
         std::fprintf(stderr,
-                     "usage: %s shift|border|clamp-top|click-to-raise|click-to-raise-frames|maximise-whole-screen "
+                     "usage: %s shift|border|clamp-top|click-to-raise|click-to-raise-frames|maximise-whole-screen|tile "
                      "[--no-check]\n",
                      argv[0]);
         return 2;
