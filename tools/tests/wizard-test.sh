@@ -30,7 +30,7 @@ if [ "${ORBELA_PRIVATE_MOUNTS:-}" = 1 ] && [ -z "${ORBELA_IN_PRIVATE_MOUNTS:-}" 
   namespaced=$!
   # unshare keeps SIGTERM and SIGINT to itself: the run inside gets them and
   # ends as it would outside. A kill of unshare kills everything inside.
-  trap 'kill -TERM $(pgrep -P "$namespaced") 2>/dev/null || true' TERM INT
+  trap 'kill -TERM $(cat "/proc/$namespaced/task/$namespaced/children" 2>/dev/null) 2>/dev/null || true' TERM INT
   while :; do
     status=0; wait "$namespaced" || status=$?
     kill -0 "$namespaced" 2>/dev/null || break
