@@ -11,8 +11,8 @@
 #include "StatisticsReport.h"
 #include "UninstallEntry.h"
 #include "UpdateUnpacking.h"
-#include "WizardTestSeam.h"
 #include "WizardNotices.h"
+#include "WizardTestSeam.h"
 
 #include <algorithm>
 #include <cwchar>
