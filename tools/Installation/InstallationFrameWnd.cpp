@@ -11,14 +11,16 @@
 #include "ProductPage.h"
 #include "StatisticsReport.h"
 #include "UninstallEntry.h"
-#include "UpdateSwapRecord.h"
+#include "UpdateUnpacking.h"
 #include "VersionNumber.h"
 #include "WizardNotices.h"
+#include "WizardTestSeam.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
 
 #include <cwchar>
+#include <vector>
 
 using namespace DirectUI;
 
@@ -44,9 +46,33 @@ bool IsDriveAbsolute(const std::wstring& folder)
     return folder.size() >= 3 && iswalpha(folder[0]) && folder[0] < 0x80 && folder[1] == L':' && folder[2] == L'\\';
 }
 
+// The package's top folder, which holds the client's files.
+const wchar_t* const kPackageFolder = L"Orbela";
+
 std::wstring ClientFolderOf(const std::wstring& root)
 {
-    return WithoutTrailingBackslashes(root) + L"\\Orbela";
+    return WithoutTrailingBackslashes(root) + L"\\" + kPackageFolder;
+}
+
+// Makes the folder with every missing folder above it; made gets those it
+// made, the deepest first.
+bool MakeFolderPath(const std::wstring& folder, std::vector<std::wstring>& made)
+{
+    for (std::wstring path = folder; !path.empty() && !IsRootFolder(path); path = ParentFolderOf(path)) {
+        if (KindOfPath(path) != PathKind::Missing)
+            break;
+        made.push_back(path);
+    }
+    int created = ::SHCreateDirectoryExW(NULL, folder.c_str(), NULL);
+    return created == ERROR_SUCCESS || created == ERROR_ALREADY_EXISTS || created == ERROR_FILE_EXISTS;
+}
+
+// Removes the folders MakeFolderPath made, each only when it is empty, so a
+// failed install leaves no folder of its own and never one that held anything.
+void RemoveMadeFolders(const std::vector<std::wstring>& made)
+{
+    for (const std::wstring& folder : made)
+        RemoveEmptyFolder(folder);
 }
 
 // A drive-absolute folder as the system resolves it ("C:\x\..\Games" is
@@ -451,23 +477,34 @@ CInstallationFrameWnd::InstallOutcome CInstallationFrameWnd::RunInstall(InstallJ
         return written == FreshFileResult::Stopped ? Stopped : ExtractFailed;
     }
 
-    // From here on the install runs to its end, asked to stop or not. A drive root is there already.
-    if (!IsRootFolder(job.root)) {
-        int created = ::SHCreateDirectoryExW(NULL, job.root.c_str(), NULL);
-        if (created != ERROR_SUCCESS && created != ERROR_ALREADY_EXISTS && created != ERROR_FILE_EXISTS)
-            return ExtractFailed;
-    }
+    // From here on the install runs to its end, asked to stop or not.
     ::PostMessageW(job.window, kInstallStepMessage, 30, 0);
     const std::wstring client = ClientFolderOf(job.root);
-    if (RunExtractor(extractor, package, job.root) != 0 || !HoldsClient(client))
+    // An update cut off in this folder is undone first (its kept files go
+    // back, its folders go), so the folder holds one whole client again before
+    // this install swaps its own files in. A kept file that cannot go back
+    // stops the install: the folder stays as it is, the kept folder with it.
+    if (!UndoEarlierUpdate(client))
         return ExtractFailed;
-    // A new install ends any undo of an earlier update: what an update staged
-    // or kept goes, so no later update puts an older file over this install.
-    // The swap is ended before its kept folder goes, so a kept folder that
-    // stays (a file in it held) is only ever removed. Only now: a failed extraction keeps that undo.
-    RemoveFolderTree(client + L"\\" + kUpdateStagingFolder);
-    const std::wstring kept = client + L"\\" + kUpdateKeptFolder;
-    RemoveEndedSwap(kept);
+    // The package is staged beside the client and swapped in with an undo
+    // record (UpdateUnpacking.h): a full disk, a failure or a stop at any
+    // point leaves the client that was there whole, and a new folder without
+    // anything of this install.
+    HoldAfterSpaceCheckForTest();
+    std::vector<std::wstring> madeFolders;
+    UnpackOutcome unpacked = UnpackOutcome::Failed;
+    if (MakeFolderPath(client, madeFolders)) {
+        UnpackSettings settings;
+        settings.packageFolder = kPackageFolder;
+        settings.afterMove = HoldAfterMoveForTest;
+        unpacked = UnpackOverClient(extractor, package, client, settings);
+    }
+    if (unpacked != UnpackOutcome::Placed) {
+        RemoveMadeFolders(madeFolders);
+        return ExtractFailed;
+    }
+    if (!HoldsClient(client))
+        return ExtractFailed;
 
     if (!WriteUninstallEntry(client, PackageVersion()))
         return RegistryFailed;

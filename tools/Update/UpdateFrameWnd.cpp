@@ -10,9 +10,9 @@
 #include "ProcessControl.h"
 #include "StatisticsReport.h"
 #include "UninstallEntry.h"
-#include "UpdateTestSeam.h"
 #include "UpdateUnpacking.h"
 #include "WizardNotices.h"
+#include "WizardTestSeam.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -287,7 +287,10 @@ CUpdateFrameWnd::UpdateOutcome CUpdateFrameWnd::RunUpdate(UpdateJob& job)
     // is staged, nothing may hold the files it puts in place: the client's
     // processes get their time to end, then those left are stopped.
     const std::wstring games = job.clientFolder + L"\\" + kGamesFolder + L"\\";
-    auto stopUsers = [&games](const std::vector<std::wstring>& clientFiles) {
+    UnpackSettings settings;
+    settings.extractLimitMs = WaitLimitForTest(L"ORBELA_UPDATE_EXTRACT_MS", 0);
+    settings.afterMove = HoldAfterMoveForTest;
+    settings.beforeFilesMove = [&games](const std::vector<std::wstring>& clientFiles) {
         std::vector<std::wstring> images;
         for (const std::wstring& file : clientFiles) {
             if (CompareStringOrdinal(file.c_str(), static_cast<int>(std::min(file.size(), games.size())), games.c_str(),
@@ -296,7 +299,7 @@ CUpdateFrameWnd::UpdateOutcome CUpdateFrameWnd::RunUpdate(UpdateJob& job)
         }
         StopProcessesWithImages(images, WaitLimitForTest(L"ORBELA_UPDATE_CLIENT_END_MS", kClientEndWaitMs));
     };
-    UnpackOutcome unpacked = UnpackOverClient(extractor, package, job.clientFolder, stopUsers);
+    UnpackOutcome unpacked = UnpackOverClient(extractor, package, job.clientFolder, settings);
     if (unpacked == UnpackOutcome::OldFilesKept)
         return OldFilesKept;
     if (unpacked != UnpackOutcome::Placed || !HoldsClient(job.clientFolder))

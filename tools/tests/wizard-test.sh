@@ -11,6 +11,32 @@ set -euo pipefail
 # A step that stops the script through set -e says which one, as fail does.
 trap 'status=$?; echo "wizard-test: \"$BASH_COMMAND\" ended with $status (${BASH_SOURCE[0]##*/}:$LINENO)" >&2' ERR
 script=${1:?usage: wizard-test.sh SCRIPT}
+
+# A test that mounts filesystems (ORBELA_PRIVATE_MOUNTS=1) runs whole in a
+# mount and PID namespace of its own: its mounts, its Wine server and every
+# program it starts live and end there, so a run ended from outside leaves
+# nothing mounted or running. Where the machine refuses one, it skips (77)
+# with the reason.
+if [ "${ORBELA_PRIVATE_MOUNTS:-}" = 1 ] && [ -z "${ORBELA_IN_PRIVATE_MOUNTS:-}" ]; then
+  namespace=(unshare --mount --map-root-user --pid --fork --kill-child --mount-proc)
+  probe=$(mktemp -d)
+  refused=$("${namespace[@]}" sh -c 'mount -t tmpfs -o size=64k tmpfs "$1"' sh "$probe" 2>&1) || {
+    rmdir "$probe"
+    echo "SKIP: no private mount namespace with a tmpfs here (${namespace[*]}: ${refused:-refused})"
+    exit 77
+  }
+  rmdir "$probe"
+  ORBELA_IN_PRIVATE_MOUNTS=1 "${namespace[@]}" "$0" "$@" &
+  namespaced=$!
+  # unshare keeps SIGTERM and SIGINT to itself: the run inside gets them and
+  # ends as it would outside. A kill of unshare kills everything inside.
+  trap 'kill -TERM $(cat "/proc/$namespaced/task/$namespaced/children" 2>/dev/null) 2>/dev/null || true' TERM INT
+  while :; do
+    status=0; wait "$namespaced" || status=$?
+    kill -0 "$namespaced" 2>/dev/null || break
+  done
+  exit "$status"
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 : "${WIN_BIN:?}" "${WORK:?}"  # ORBELA_CACHE, when unset: scripts/env.sh chooses

@@ -49,6 +49,9 @@ tree_listing() {
   (cd "$1" && find Orbela -mindepth 0 | sort)
 }
 
+# tree_hashes DIR: every file under DIR with its MD5, sorted.
+tree_hashes() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
+
 # expect_no_entry WHAT: no uninstall entry was written.
 expect_no_entry() {
   local value

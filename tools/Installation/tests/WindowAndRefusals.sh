@@ -62,22 +62,21 @@ ROWS
 
 expect_no_entry "after the refusals"
 
-# Space: a tmpfs drive with 130 MiB free is refused; 131 MiB passes.
+# Space: a tmpfs drive with 130 MiB free is refused; 131 MiB passes. The
+# tmpfs lives in the test's own mount namespace and goes with it.
 space_dir=$WORK/space
 mkdir -p "$space_dir"
-if mount -t tmpfs -o size=130m tmpfs "$space_dir" 2>/dev/null; then
-  trap 'umount "$space_dir" 2>/dev/null; cleanup' EXIT
-  add_drive T "$space_dir"
-  refuse "130 MiB free" 'T:\Orbela' "安装路径的磁盘空间不足！"
-  mount -o remount,size=131m "$space_dir"
-  expect "$(driver type "$title" setup_path 'T:\Orbela')" ok "typing the 131 MiB drive"
-  driver click "$title" quicksetupbtn >/dev/null
-  wait_shown start_btn || fail "131 MiB free did not install"
-  echo "ok: 131 MiB free passes"
-  [ -f "$space_dir/Orbela/Orbela/Orbela.exe" ] || fail "nothing installed on the 131 MiB drive"
-else
-  echo "skip: tmpfs mount refused here; the free-space rows need it"
-fi
+mount -t tmpfs -o size=130m tmpfs "$space_dir" || fail "no tmpfs in the test's mount namespace"
+add_drive T "$space_dir"
+refuse "130 MiB free" 'T:\Orbela' "安装路径的磁盘空间不足！"
+# Named with its source: mount refuses a remount by the folder alone in a
+# namespace a normal user made.
+mount -o remount,size=131m tmpfs "$space_dir" || fail "the tmpfs did not grow to 131 MiB"
+expect "$(driver type "$title" setup_path 'T:\Orbela')" ok "typing the 131 MiB drive"
+driver click "$title" quicksetupbtn >/dev/null
+wait_shown start_btn || fail "131 MiB free did not install"
+echo "ok: 131 MiB free passes"
+[ -f "$space_dir/Orbela/Orbela/Orbela.exe" ] || fail "nothing installed on the 131 MiB drive"
 
 # A fixed D: moves the default; on the licence page the text and its scroll bar take clicks.
 driver close "$title" >/dev/null

@@ -1,9 +1,10 @@
 # The kept folder once a swap is done, and after a new install: only files
 # of a swap cut off before its last move are ever put back. A finished
 # swap's kept folder that cannot go (a file held in it, its record held
-# too) is removed by the next run, never restored; a new install removes
-# the staging and kept folders, or marks a kept folder it cannot remove as
-# ended, so no later update puts an older file over it. Then kept folders
+# too) is removed by the next run, never restored; a new install first puts
+# a cut-off swap's kept files back and removes both folders, so no later
+# update puts an older file over it, and changes nothing while a kept file
+# cannot go back. Then kept folders
 # holding links Wine shows as files: neither a link in place of an old file
 # nor one in place of the record is ever followed.
 . "$(dirname "${BASH_SOURCE[0]}")/SwapSteps.sh"
@@ -90,17 +91,29 @@ expect "$(tree_hashes "$client_dir")" "$installed_tree" "the update after the ne
 
 echo "[$SECONDS s] --- a new install over an update cut off after a move, its record and an old file held"
 cut_after_move_2
+cut_tree=$(tree_hashes "$client_dir")
 holders=()
 hold record "$kept\\~orbela-update-swap"; holders+=("$HELD_PID")
 hold kept "$kept\\Uninstall.exe"; holders+=("$HELD_PID")
-install_anew "the held new install"
-download_fails "the update after the held new install"
-echo "after the next update:"; listing
-expect "$(tree_hashes "$client_dir" | without_swap)" "$installed_tree" "the update after the held new install: every file as installed"
+# The old file cannot go back: the install changes nothing, and the kept
+# folder with its record stays for a later run to put back.
+start_installer
+answer_box ok  # the same version: go on
+driver click "$title" quicksetupbtn >/dev/null
+expect "$(notice_text)" "程序文件解压失败！" "the held new install: the unpack failure"
+answer_box ok
+wait_shown quicksetupbtn 30 || fail "the held new install: not back on the first page"
+driver close "$title" >/dev/null
+answer_box ok
+wait_exit "$INSTALLER_PID" 30 || fail "the held new install: the installer did not close"
+echo "after the held new install:"; listing
+expect "$(tree_hashes "$client_dir")" "$cut_tree" "the held new install: the folder as the cut-off update left it"
+expect "$(driver reg DisplayVersion)" "$old_version" "the held new install: the entry keeps its version"
 end_holders "${holders[@]}"
-download_fails "the update once nothing is held"
-expect "$(ls -a "$client_dir" | grep -c '^~orbela-update')" 0 "the update once nothing is held: the folders are removed"
-expect "$(tree_hashes "$client_dir")" "$installed_tree" "the update once nothing is held: every file as installed"
+install_anew "the new install once nothing is held"
+expect "$(ls -a "$client_dir" | grep -c '^~orbela-update')" 0 "the new install once nothing is held: no staging or kept folder left"
+download_fails "the update after the new install once nothing is held"
+expect "$(tree_hashes "$client_dir")" "$installed_tree" "the update after the new install once nothing is held: every file as installed"
 
 # Unix symbolic links to files in drive_c: Wine shows them as plain files and
 # would move or delete what they lead to.

@@ -41,9 +41,6 @@ set_location() {
 }
 entry_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Orbela'
 
-# tree_hashes DIR: every file under DIR with its MD5, sorted.
-tree_hashes() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
-
 # fault MODE: the stand-in answers the update package that way ("clear" for normally).
 fault() {
   if [ "$1" = clear ]; then

@@ -1,4 +1,4 @@
-#include "UpdateTestSeam.h"
+#include "WizardTestSeam.h"
 
 #include <cwchar>
 #include <string>
@@ -12,19 +12,32 @@ std::wstring Variable(const wchar_t* name)
     return length > 0 && length < 1024 ? std::wstring(value, length) : std::wstring();
 }
 
-} // namespace
-
-void HoldAfterMoveForTest(int moves)
+// Creates the hold file and waits while it exists.
+void HoldOnFile()
 {
-    const std::wstring after = Variable(L"ORBELA_UPDATE_HOLD_AFTER_MOVE");
     const std::wstring file = Variable(L"ORBELA_UPDATE_HOLD_FILE");
-    if (after.empty() || file.empty() || std::wcstol(after.c_str(), NULL, 10) != moves)
+    if (file.empty())
         return;
     HANDLE marker = CreateFileW(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     if (marker != INVALID_HANDLE_VALUE)
         CloseHandle(marker);
     while (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES)
         Sleep(50);
+}
+
+} // namespace
+
+void HoldAfterMoveForTest(int moves)
+{
+    const std::wstring after = Variable(L"ORBELA_UPDATE_HOLD_AFTER_MOVE");
+    if (!after.empty() && std::wcstol(after.c_str(), NULL, 10) == moves)
+        HoldOnFile();
+}
+
+void HoldAfterSpaceCheckForTest()
+{
+    if (Variable(L"ORBELA_INSTALL_HOLD_AFTER_CHECK") == L"1")
+        HoldOnFile();
 }
 
 DWORD WaitLimitForTest(const wchar_t* variable, DWORD limitMs)

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-// Puts an update package over the client folder so that a failure, or a run
-// cut off at any point, leaves an old client that can be made whole again.
+// Puts a package over the client folder so that a failure, or a run cut off
+// at any point, leaves an old client that can be made whole again. The
+// updater and the installer (over a client already there, or into a new or
+// empty folder) both put their packages in this way.
 // The package is unpacked into a staging folder inside the client folder
 // (same volume, so every later step is a rename). Then, file by file with
 // "Orbela.exe" last, the old file gets a second name in the kept folder and
@@ -35,10 +37,26 @@ enum class UnpackOutcome {
 // paths in the client folder of every file the package puts there.
 using BeforeFilesMove = std::function<void(const std::vector<std::wstring>& clientFiles)>;
 
-// The caller undoes an earlier run first (UndoEarlierUpdate): a kept folder
-// still there makes this fail before any file moves.
+// How one program unpacks its package.
+struct UnpackSettings {
+    // The package's folder that holds the client's files ("Orbela" in the
+    // installer's package); empty when they lie at its top level. Nothing
+    // else of the package is put in place.
+    std::wstring packageFolder;
+    // See BeforeFilesMove; may be empty.
+    BeforeFilesMove beforeFilesMove;
+    // The extractor's time limit in ms; 0 gives the package's own limit.
+    unsigned long extractLimitMs = 0;
+    // Called after every rename of the swap with the count so far (a test
+    // build holds there); may be empty.
+    std::function<void(int moves)> afterMove;
+};
+
+// The client folder must exist. The caller undoes an earlier run first
+// (UndoEarlierUpdate): a kept folder still there makes this fail before any
+// file moves.
 UnpackOutcome UnpackOverClient(const std::wstring& extractor, const std::wstring& package,
-                               const std::wstring& clientFolder, const BeforeFilesMove& beforeFilesMove);
+                               const std::wstring& clientFolder, const UnpackSettings& settings);
 
 // Undoes what an earlier run that was cut off or failed left: every file of
 // a kept folder whose swap was never finished goes back in its place in the

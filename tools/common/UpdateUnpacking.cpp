@@ -4,7 +4,6 @@
 #include "ExtractorRunner.h"
 #include "FolderTreeRemoval.h"
 #include "UpdateSwapRecord.h"
-#include "UpdateTestSeam.h"
 
 #include <windows.h>
 
@@ -122,9 +121,16 @@ struct Swap {
     std::wstring kept;
     std::vector<std::wstring> createdFolders;  // relative paths, made for the package
     std::vector<std::wstring> newFiles;        // relative paths, placed where no file was
+    std::wstring source;                       // the staged folder holding the client's files
+    std::function<void(int)> afterMove;
     int moves = 0;
 
-    void Moved() { HoldAfterMoveForTest(++moves); }
+    void Moved()
+    {
+        ++moves;
+        if (afterMove)
+            afterMove(moves);
+    }
 
     bool Place(const std::wstring& relative)
     {
@@ -142,7 +148,7 @@ struct Swap {
                 SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
         }
         // One rename: the client file is the old one or the new one, never missing.
-        if (!MoveFileExW(LongPathOf(staging + L"\\" + relative).c_str(), target.c_str(),
+        if (!MoveFileExW(LongPathOf(source + L"\\" + relative).c_str(), target.c_str(),
                          replaces ? MOVEFILE_REPLACE_EXISTING : 0))
             return false;
         Moved();
@@ -201,12 +207,14 @@ bool UndoEarlierUpdate(const std::wstring& clientFolder)
 }
 
 UnpackOutcome UnpackOverClient(const std::wstring& extractor, const std::wstring& package,
-                               const std::wstring& clientFolder, const BeforeFilesMove& beforeFilesMove)
+                               const std::wstring& clientFolder, const UnpackSettings& settings)
 {
     Swap swap;
     swap.clientFolder = clientFolder;
     swap.staging = clientFolder + L"\\" + kUpdateStagingFolder;
     swap.kept = clientFolder + L"\\" + kUpdateKeptFolder;
+    swap.source = settings.packageFolder.empty() ? swap.staging : swap.staging + L"\\" + settings.packageFolder;
+    swap.afterMove = settings.afterMove;
     // Whatever is left under the staging name is not ours to keep; both
     // folders are then made anew, so neither is anything but our own folder.
     if (!RemoveFolderTree(swap.staging) || !CreateDirectoryW(LongPathOf(swap.staging).c_str(), NULL))
@@ -226,19 +234,19 @@ UnpackOutcome UnpackOverClient(const std::wstring& extractor, const std::wstring
         return restored ? UnpackOutcome::Failed : UnpackOutcome::OldFilesKept;
     };
 
-    if (RunExtractor(extractor, package, swap.staging, WaitLimitForTest(L"ORBELA_UPDATE_EXTRACT_MS", 0)) != 0)
+    if (RunExtractor(extractor, package, swap.staging, settings.extractLimitMs) != 0 || !IsRealFolder(swap.source))
         return undo();
-    FolderContents staged = ContentsOf(swap.staging);
+    FolderContents staged = ContentsOf(swap.source);
     if (staged.hasLinks || UsesUpdateFolderNames(staged.files))
         return undo();
     // The client program last: until then the old one, with its old version, stays.
     std::stable_partition(staged.files.begin(), staged.files.end(),
                           [](const std::wstring& file) { return !SameName(file, kClientFile); });
-    if (beforeFilesMove) {
+    if (settings.beforeFilesMove) {
         std::vector<std::wstring> clientFiles;
         for (const std::wstring& file : staged.files)
             clientFiles.push_back(clientFolder + L"\\" + file);
-        beforeFilesMove(clientFiles);
+        settings.beforeFilesMove(clientFiles);
     }
     for (const std::wstring& file : staged.files) {
         if (!swap.Place(file))
