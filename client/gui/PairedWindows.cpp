@@ -36,15 +36,23 @@ PairedWindows::PairedWindows(QWidget *titleBar, QWidget *body, const WindowPlace
     settleTimer->setSingleShot(true);
     settleTimer->setInterval(PairTimings::kPairSettledMs);
     connect(settleTimer, &QTimer::timeout, this, [this]() {
-        if (!ending)
-            emit settled();
+        if (ending)
+            return;
+        // Once the window manager is through: the title bar over the body
+        // to the device pixel.
+        alignTitleBar();
+        emit settled();
     });
 }
 
 void PairedWindows::start()
 {
-    titleBar->setMinimumWidth(narrowestWidth);
-    body->setMinimumWidth(narrowestWidth);
+    // A window manager rounds a window's size to the steps its hints give
+    // (Qt gives steps of one logical pixel on a scaled screen), counted from
+    // the base size: the same hints on both make the same sizes of both.
+    for (QWidget *window : {titleBar, body})
+        window->setBaseSize(narrowestWidth, 0);
+    setNarrowestWidth(narrowestWidth);
     if (placement.isMaximized())
         markBodyMaximized();
     placeWindows(placement.isMaximized() ? maximizedScreenArea(placement.normalRect()) : placement.normalRect());
@@ -156,7 +164,7 @@ void PairedWindows::stashBody()
 {
     placement.stash(body->geometry());
     // Emptied, the body is taken off the screen; its minimum comes back with it.
-    body->setMinimumWidth(0);
+    setNarrowestWidth(0);
     body->resize(0, 0);
 }
 
@@ -169,9 +177,22 @@ void PairedWindows::unstashBody()
     if (body->windowState() & Qt::WindowMinimized)
         body->setWindowState(body->windowState() & ~Qt::WindowMinimized);
     placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
-    body->setMinimumWidth(narrowestWidth);
+    setNarrowestWidth(narrowestWidth);
     // Emptied, the body was taken off the screen: it is shown anew.
     pair.shown(WindowPair::Body, body->geometry());
+}
+
+void PairedWindows::alignTitleBar()
+{
+    if (titleBar->isVisible() && body->isVisible() && !placement.isStashed()
+        && !(titleBar->windowState() & Qt::WindowMinimized) && titleBar->windowHandle() && body->windowHandle())
+        desktopPlatform().alignOver(titleBar->windowHandle(), body->windowHandle());
+}
+
+void PairedWindows::setNarrowestWidth(int width)
+{
+    for (QWidget *window : {titleBar, body})
+        window->setMinimumWidth(width);
 }
 
 void PairedWindows::minimise()

@@ -107,6 +107,11 @@ private:
     void minimiseOpenQuestion();
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
+    // The title bar over the body to the device pixel, once the window
+    // manager is through with the pair.
+    void alignTitleBar();
+    // Both windows carry the same size hints at every moment.
+    void setNarrowestWidth(int width);
 
     QWidget *titleBar = nullptr;
     QWidget *body = nullptr;

@@ -86,12 +86,32 @@ inline bool storeUserAndInstalledGame(const StoreServer &server, const ClientDir
            && launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
 }
 
+// The scale a test runs the client at, ORBELA_CLIENT_SCALE: one factor for
+// the whole client ("2", "1.5", QT_SCALE_FACTOR), or one screen's, as KDE
+// sets it ("screen=2", QT_SCREEN_SCALE_FACTORS, Xvfb's one output being
+// "screen"); empty when unset.
+inline QString clientScale()
+{
+    return qEnvironmentVariable("ORBELA_CLIENT_SCALE");
+}
+
+// The device pixels a logical pixel of the client takes at that scale.
+inline qreal clientScaleRatio()
+{
+    return clientScale().isEmpty() ? 1 : clientScale().section(QLatin1Char('='), -1).toDouble();
+}
+
 // Starts the client on the X server; an app API host of its own when given.
+// Only the client is scaled: a window manager may be a Qt program too.
 inline void startClientOnX(const ClientDirectory &dir, QProcess &client, const QString &appApiHost = QString())
 {
     dir.prepare(client);
     QProcessEnvironment env = client.processEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (clientScale().contains(QLatin1Char('=')))
+        env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), clientScale() + QLatin1Char(';'));
+    else if (!clientScale().isEmpty())
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), clientScale());
     if (!appApiHost.isEmpty())
         env.insert(QStringLiteral("ORBELA_APP_API_HOST"), appApiHost);
     client.setProcessEnvironment(env);
