@@ -176,8 +176,10 @@ void PairedWindows::unstashBody()
     // before it is filled: Qt shows a minimised window minimised.
     if (body->windowState() & Qt::WindowMinimized)
         body->setWindowState(body->windowState() & ~Qt::WindowMinimized);
-    placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
+    // Its hints as they will be before it is shown anew: a window manager
+    // sizes a window it shows by the hints it finds then.
     setNarrowestWidth(narrowestWidth);
+    placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
     // Emptied, the body was taken off the screen: it is shown anew.
     pair.shown(WindowPair::Body, body->geometry());
 }

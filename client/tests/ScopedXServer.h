@@ -1,7 +1,10 @@
 #pragma once
 // An X server of the test's own with a screen of a chosen size (a smaller
-// desktop than the one the test runs on). While it lives, DISPLAY names it,
-// so the clients the test starts and the XScreen.h helpers use it.
+// desktop than the one the test runs on), or a second screen beside it.
+// While it lives, DISPLAY names it, so the clients the test starts and the
+// XScreen.h helpers use it. Xvfb's heads all lie at the origin: two screens
+// side by side are Xephyr's, drawn in an Xvfb of their own, the second at
+// the first one's width (Qt sees two screens there, with no RandR).
 
 #include <QByteArray>
 #include <QProcess>
@@ -11,32 +14,45 @@
 class ScopedXServer
 {
 public:
-    explicit ScopedXServer(const QSize &screen)
+    explicit ScopedXServer(const QSize &screen, const QSize &secondScreen = QSize())
         : earlierDisplay(qgetenv("DISPLAY"))
     {
-        // Xvfb picks a free display itself and writes its number to standard output.
-        // Without -noreset it resets whenever its last client leaves, and drops
-        // a program that connects meanwhile (a window manager still starting
-        // while a test's one-shot look-ups come and go).
-        server.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
-        QByteArray number;
-        while (!number.contains('\n') && server.waitForReadyRead(10000))
-            number += server.readAllStandardOutput();
-        bool isNumber = false;
-        number.trimmed().toInt(&isNumber);
-        if (isNumber) {
-            display = ":" + number.trimmed();
-            qputenv("DISPLAY", display);
+        // Without -noreset a server resets whenever its last client leaves,
+        // and drops a program that connects meanwhile (a window manager still
+        // starting while a test's one-shot look-ups come and go).
+        const QStringList common{QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+        const auto size = [](const QSize &s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+        if (secondScreen.isEmpty()) {
+            display = started(server, QStringLiteral("Xvfb"),
+                              common + QStringList{QStringLiteral("-screen"), QStringLiteral("0"), size(screen) + "x24"});
+        } else {
+            const QSize both(screen.width() + secondScreen.width(), qMax(screen.height(), secondScreen.height()));
+            const QByteArray host = started(
+                hostServer, QStringLiteral("Xvfb"),
+                common + QStringList{QStringLiteral("-screen"), QStringLiteral("0"), size(both) + "x24"});
+            if (host.isEmpty())
+                return;
+            QStringList arguments = common;
+            for (const QSize &each : {screen, secondScreen})
+                arguments << QStringLiteral("-screen") << size(each);
+            arguments << QStringLiteral("+xinerama") << QStringLiteral("-extension") << QStringLiteral("RANDR");
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(host));
+            server.setProcessEnvironment(env);
+            display = started(server, QStringLiteral("Xephyr"), arguments);
         }
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
     }
     ~ScopedXServer()
     {
         qputenv("DISPLAY", earlierDisplay);
-        server.terminate();
-        server.waitForFinished(10000);
+        for (QProcess *process : {&server, &hostServer}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished(10000);
+            }
+        }
     }
     ScopedXServer(const ScopedXServer &) = delete;
     ScopedXServer &operator=(const ScopedXServer &) = delete;
@@ -51,7 +67,22 @@ public:
     }
 
 private:
+    // Starts an X server that picks a free display itself and writes its
+    // number to standard output; the display, empty where it did not start.
+    static QByteArray started(QProcess &process, const QString &program, const QStringList &arguments)
+    {
+        process.start(program, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")} + arguments);
+        QByteArray number;
+        while (!number.contains('\n') && process.waitForReadyRead(10000))
+            number += process.readAllStandardOutput();
+        bool isNumber = false;
+        number.trimmed().toInt(&isNumber);
+        return isNumber ? ":" + number.trimmed() : QByteArray();
+    }
+
     QByteArray earlierDisplay;
     QByteArray display;
     QProcess server;
+    // The Xvfb that shows Xephyr's screens.
+    QProcess hostServer;
 };

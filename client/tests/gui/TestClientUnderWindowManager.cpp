@@ -29,7 +29,11 @@ private:
     // clientScale) runs on a screen of as many device pixels as a player's
     // 4K screen gives.
     const DevicePixels device{QPoint(), clientScaleRatio()};
-    const QSize screen = clientScale().isEmpty() ? QSize(1366, 768) : QSize(2732, 1536);
+    // ORBELA_SECOND_SCREEN: a second screen right of the first, of a 4K
+    // screen's pixels (for its scale of 2), the first unscaled.
+    const QSize secondScreen = qEnvironmentVariableIsSet("ORBELA_SECOND_SCREEN") ? QSize(2732, 1536) : QSize();
+    const QSize screen =
+        clientScale().isEmpty() || !secondScreen.isEmpty() ? QSize(1366, 768) : QSize(2732, 1536);
     // The screen without the tray's 24 device pixels along the bottom; a row
     // names it (and the whole screen) as it is at scale 1.
     const QRect workArea{0, 0, screen.width(), screen.height() - 24};
@@ -211,7 +215,7 @@ private:
               qPrintable(describe(desktop::windowView(body).rect)));
         if (settled && problem->isEmpty())
             return true;
-        *problem += allowedActions();
+        *problem += allowedActions() + sizeHints();
         const QString picture = QStringLiteral(ORBELA_SCREENSHOT_DIR "/%1 %2.png")
                                     .arg(desktop->windowManagerName(), QString::fromUtf8(QTest::currentDataTag()));
         if (QDir().mkpath(QStringLiteral(ORBELA_SCREENSHOT_DIR))
@@ -230,6 +234,17 @@ private:
                 .join(QLatin1Char(' '));
         };
         return QStringLiteral(" (allowed: title bar %1; body %2)").arg(actions(titleBar), actions(body));
+    }
+
+    // The size hints of each window, to tell a window manager's rounding.
+    QString sizeHints() const
+    {
+        const auto hints = [](quint32 window) {
+            return desktop::run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), desktop::hex(window), QStringLiteral("WM_NORMAL_HINTS")})
+                .simplified();
+        };
+        return QStringLiteral(" (size hints: title bar %1; body %2)").arg(hints(titleBar), hints(body));
     }
 
     // Where a window lies against both windows of the pair, in the window
@@ -801,7 +816,7 @@ private slots:
     void initTestCase()
     {
         desktop.reset(new ScopedDesktop(
-            screen, qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")), true));
+            screen, qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")), true, secondScreen));
         QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
         QVERIFY2(server.start(), qPrintable(server.error()));
         server.serveAllHosts();
@@ -1048,6 +1063,48 @@ private slots:
     // The client's three ends still end it: the exit (from the title bar's
     // question or the tray menu) with its report, and a confirmed look-up
     // failure; the updater's hand-over is TestClientStartUp's.
+    // The window manager moves the body onto the second screen, scaled
+    // otherwise than the first: the title bar follows it there, over it to
+    // the device pixel, at that screen's scale.
+    void followsOntoTheSecondScreen()
+    {
+        if (secondScreen.isEmpty())
+            QSKIP("the desktop has one screen (ORBELA_SECOND_SCREEN gives it two)");
+        const QString factors = clientScale();
+        const qreal secondRatio = factors.section(QLatin1Char(','), 1, 1).toDouble();
+        QVERIFY2(secondRatio > 0, "ORBELA_CLIENT_SCALE names no factor of the second screen");
+        clientClean = false;
+        QVERIFY2(startClient(false), "the client did not start its services");
+        QString problem;
+        QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(QStringLiteral("on the first screen: ") + problem));
+        // 40,60 device pixels into the second screen, which starts at the first one's width.
+        const QPoint secondCorner(screen.width() + 40, 60);
+        QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(body), QStringLiteral("-e"),
+                                 QStringLiteral("0,%1,%2,-1,-1").arg(secondCorner.x()).arg(secondCorner.y())}));
+        const int titleBarHeight = qRound(WindowPair::kTitleBarHeight * secondRatio);
+        const auto secondScreenProblem = [&] {
+            const QRect top = desktop::windowView(titleBar).rect;
+            const QRect bottom = desktop::windowView(body).rect;
+            QStringList problems;
+            if (bottom.topLeft() != secondCorner)
+                problems << QStringLiteral("body at %1, not at %2,%3")
+                                .arg(describe(bottom))
+                                .arg(secondCorner.x())
+                                .arg(secondCorner.y());
+            if (top != QRect(bottom.topLeft(), QSize(bottom.width(), titleBarHeight)))
+                problems << QStringLiteral("title bar at %1 over a body at %2").arg(describe(top), describe(bottom));
+            return problems.join(QStringLiteral("; "));
+        };
+        pause(300);
+        waitUntil([&] { return secondScreenProblem().isEmpty(); }, 10000, lookMs);
+        qInfo("frames: title bar %s, body %s", qPrintable(describe(desktop::windowView(titleBar).rect)),
+              qPrintable(describe(desktop::windowView(body).rect)));
+        QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(secondScreenProblem()));
+        // Still so once the pair has settled.
+        pause(1000);
+        QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(QStringLiteral("settled: ") + secondScreenProblem()));
+    }
+
     void threeEndsStillEnd_data()
     {
         QTest::addColumn<QString>("end");
