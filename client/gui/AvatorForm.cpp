@@ -224,7 +224,7 @@ void AvatorForm::on_loginBtn_clicked()
     BackgroundDialog *body = BackgroundDialog::instance();
     if (!window || !body)
         return;
-    if (body->width() == 0)
+    if (body->height() == 0)
         window->ShowOrbela();
     loginDialog::openOver(window, body->geometry());
 }

@@ -50,9 +50,13 @@ void PairedWindows::start()
     // A window manager rounds a window's size to the steps its hints give
     // (Qt gives steps of one logical pixel on a scaled screen), counted from
     // the base size: the same hints on both make the same sizes of both.
-    for (QWidget *window : {titleBar, body})
+    // Set once: each change makes Qt send the hints again, in steps the
+    // window manager may apply before they are made single pixels. The
+    // base size reaches a window once it is made (sameSizeHints).
+    for (QWidget *window : {titleBar, body}) {
         window->setBaseSize(narrowestWidth, 0);
-    setNarrowestWidth(narrowestWidth);
+        window->setMinimumWidth(narrowestWidth);
+    }
     if (placement.isMaximized())
         markBodyMaximized();
     placeWindows(placement.isMaximized() ? maximizedScreenArea(placement.normalRect()) : placement.normalRect());
@@ -163,9 +167,9 @@ void PairedWindows::toggleMaximized(bool byWindowManager)
 void PairedWindows::stashBody()
 {
     placement.stash(body->geometry());
-    // Emptied, the body is taken off the screen; its minimum comes back with it.
-    setNarrowestWidth(0);
-    body->resize(0, 0);
+    // Emptied (no height; it keeps its minimum width, and so its size hints),
+    // the body is taken off the screen.
+    body->resize(body->minimumWidth(), 0);
 }
 
 void PairedWindows::unstashBody()
@@ -176,12 +180,17 @@ void PairedWindows::unstashBody()
     // before it is filled: Qt shows a minimised window minimised.
     if (body->windowState() & Qt::WindowMinimized)
         body->setWindowState(body->windowState() & ~Qt::WindowMinimized);
-    // Its hints as they will be before it is shown anew: a window manager
-    // sizes a window it shows by the hints it finds then.
-    setNarrowestWidth(narrowestWidth);
     placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
     // Emptied, the body was taken off the screen: it is shown anew.
     pair.shown(WindowPair::Body, body->geometry());
+}
+
+void PairedWindows::sameSizeHints(QWidget *window)
+{
+    // Qt hands a widget's base size to its window only with a later change
+    // of its minimum or maximum.
+    if (window->windowHandle() && window->windowHandle()->baseSize() != window->baseSize())
+        window->windowHandle()->setBaseSize(window->baseSize());
 }
 
 void PairedWindows::alignTitleBar()
@@ -189,12 +198,6 @@ void PairedWindows::alignTitleBar()
     if (titleBar->isVisible() && body->isVisible() && !placement.isStashed()
         && !(titleBar->windowState() & Qt::WindowMinimized) && titleBar->windowHandle() && body->windowHandle())
         desktopPlatform().alignOver(titleBar->windowHandle(), body->windowHandle());
-}
-
-void PairedWindows::setNarrowestWidth(int width)
-{
-    for (QWidget *window : {titleBar, body})
-        window->setMinimumWidth(width);
 }
 
 void PairedWindows::minimise()
@@ -278,7 +281,9 @@ void PairedWindows::bodyStateChanged(QEvent *event)
 
 void PairedWindows::titleBarShowing(bool spontaneous)
 {
-    // Before the window is mapped: a window manager reads its type then.
+    // Before the window is mapped: a window manager reads its type and its
+    // size hints then.
+    sameSizeHints(titleBar);
     desktopPlatform().preparePairWindow(titleBar->windowHandle());
     // Both windows come into sight with this show: where the client placed them.
     if (!spontaneous) {
@@ -316,6 +321,7 @@ void PairedWindows::bodyShowing()
     // Before the window is mapped, so that no task bar shows it even once,
     // and a window manager reads its type then.
     desktopPlatform().keepOutOfTaskBar(body->windowHandle());
+    sameSizeHints(body);
     desktopPlatform().preparePairWindow(body->windowHandle());
 }
 

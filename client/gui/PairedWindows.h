@@ -107,11 +107,12 @@ private:
     void minimiseOpenQuestion();
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
+    // A window carries the size hints the pair's windows share (its base
+    // size) before it is mapped.
+    void sameSizeHints(QWidget *window);
     // The title bar over the body to the device pixel, once the window
     // manager is through with the pair.
     void alignTitleBar();
-    // Both windows carry the same size hints at every moment.
-    void setNarrowestWidth(int width);
 
     QWidget *titleBar = nullptr;
     QWidget *body = nullptr;
