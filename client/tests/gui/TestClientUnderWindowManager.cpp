@@ -1077,32 +1077,36 @@ private slots:
         QVERIFY2(startClient(false), "the client did not start its services");
         QString problem;
         QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(QStringLiteral("on the first screen: ") + problem));
-        // 40,60 device pixels into the second screen, which starts at the first one's width.
-        const QPoint secondCorner(screen.width() + 40, 60);
-        QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(body), QStringLiteral("-e"),
-                                 QStringLiteral("0,%1,%2,-1,-1").arg(secondCorner.x()).arg(secondCorner.y())}));
-        const int titleBarHeight = qRound(WindowPair::kTitleBarHeight * secondRatio);
-        const auto secondScreenProblem = [&] {
-            const QRect top = desktop::windowView(titleBar).rect;
-            const QRect bottom = desktop::windowView(body).rect;
-            QStringList problems;
-            if (bottom.topLeft() != secondCorner)
-                problems << QStringLiteral("body at %1, not at %2,%3")
-                                .arg(describe(bottom))
-                                .arg(secondCorner.x())
-                                .arg(secondCorner.y());
-            if (top != QRect(bottom.topLeft(), QSize(bottom.width(), titleBarHeight)))
-                problems << QStringLiteral("title bar at %1 over a body at %2").arg(describe(top), describe(bottom));
-            return problems.join(QStringLiteral("; "));
-        };
-        pause(300);
-        waitUntil([&] { return secondScreenProblem().isEmpty(); }, 10000, lookMs);
-        qInfo("frames: title bar %s, body %s", qPrintable(describe(desktop::windowView(titleBar).rect)),
-              qPrintable(describe(desktop::windowView(body).rect)));
-        QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(secondScreenProblem()));
-        // Still so once the pair has settled.
-        pause(1000);
-        QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(QStringLiteral("settled: ") + secondScreenProblem()));
+        // Onto the second screen, which starts at the first one's width, and
+        // there once more, where the windows are of that screen's size already.
+        for (const QPoint &into : {QPoint(40, 60), QPoint(100, 120)}) {
+            const QPoint secondCorner(screen.width() + into.x(), into.y());
+            QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(body),
+                                     QStringLiteral("-e"),
+                                     QStringLiteral("0,%1,%2,-1,-1").arg(secondCorner.x()).arg(secondCorner.y())}));
+            const int titleBarHeight = qRound(WindowPair::kTitleBarHeight * secondRatio);
+            const auto secondScreenProblem = [&] {
+                const QRect top = desktop::windowView(titleBar).rect;
+                const QRect bottom = desktop::windowView(body).rect;
+                QStringList problems;
+                if (bottom.topLeft() != secondCorner)
+                    problems << QStringLiteral("body at %1, not at %2,%3")
+                                    .arg(describe(bottom))
+                                    .arg(secondCorner.x())
+                                    .arg(secondCorner.y());
+                if (top != QRect(bottom.topLeft(), QSize(bottom.width(), titleBarHeight)))
+                    problems << QStringLiteral("title bar at %1 over a body at %2").arg(describe(top), describe(bottom));
+                return problems.join(QStringLiteral("; "));
+            };
+            pause(300);
+            waitUntil([&] { return secondScreenProblem().isEmpty(); }, 10000, lookMs);
+            qInfo("frames: title bar %s, body %s", qPrintable(describe(desktop::windowView(titleBar).rect)),
+                  qPrintable(describe(desktop::windowView(body).rect)));
+            QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(secondScreenProblem()));
+            // Still so once the pair has settled.
+            pause(1000);
+            QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(QStringLiteral("settled: ") + secondScreenProblem()));
+        }
     }
 
     void threeEndsStillEnd_data()
