@@ -69,8 +69,8 @@ public:
     // take it past the screen's edge.
     virtual bool moveAsPlayer(QWindow *window, const QPoint &corner) = 0;
     // Puts the upper window at the lower one's x, y and width as the window
-    // system counts them, where a scaled screen's rounding can leave the two
-    // a device pixel apart.
+    // system counts them, where a scaled screen's rounding left the two a
+    // device pixel or two apart.
     virtual void alignOver(QWindow *upper, QWindow *lower) = 0;
 
     // Whether a maximised body also carries the window manager's maximised

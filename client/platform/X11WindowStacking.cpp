@@ -31,6 +31,9 @@ const uint32_t kStateAdd = 1;
 const uint32_t kSourceApplication = 1;
 // A pager's source: what the pair shares, and a player's own move, relayed.
 const uint32_t kSourcePager = 2;
+// The farthest apart rounding between logical and device pixels leaves the
+// two windows (a pixel each way, a step of a scale up to 2 each).
+const int kMostRoundedPixels = 2;
 // _NET_WM_DESKTOP of a window on every workspace.
 const uint32_t kAllWorkspaces = 0xFFFFFFFF;
 } // namespace
@@ -445,6 +448,12 @@ void X11WindowStacking::alignOver(QWindow *upperWindow, QWindow *lowerWindow)
     const QRect over = x11->rootRect(uint32_t(upperWindow->winId()));
     if (under.isEmpty() || over.isEmpty()
         || (over.topLeft() == under.topLeft() && over.width() == under.width()))
+        return;
+    // Only what rounding leaves: a window farther off is the pair's rules'
+    // to follow, and may be in a move of the window manager's, which a
+    // request of the program's would end.
+    if (qAbs(over.x() - under.x()) > kMostRoundedPixels || qAbs(over.y() - under.y()) > kMostRoundedPixels
+        || qAbs(over.width() - under.width()) > kMostRoundedPixels)
         return;
     // Asked as a player's move is (see moveAsPlayer); x, y and width given.
     const uint32_t flags = (1u << 8) | (1u << 9) | (1u << 10) | (kSourcePager << 12);

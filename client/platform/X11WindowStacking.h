@@ -80,8 +80,9 @@ public:
     // manager runs that takes it.
     bool moveAsPlayer(QWindow *window, const QPoint &corner);
     // Asks the window manager for the upper window at the lower one's x, y
-    // and width as the server has them: a logical rectangle converted to
-    // device pixels, read back and converted again can come a pixel apart.
+    // and width as the server has them, where the two lie as far apart as
+    // rounding leaves them: a logical rectangle converted to device pixels,
+    // read back and converted again can come a pixel apart.
     void alignOver(QWindow *upperWindow, QWindow *lowerWindow);
 
 private:
