@@ -94,6 +94,13 @@ void PairedWindows::titleBarDragged(QMouseEvent *event)
 
 void PairedWindows::titleBarReleased(QMouseEvent *event)
 {
+    // A window manager may have stopped the body on the way (KWin and
+    // mutter keep a window on the screen against its program's moves): once
+    // the pair settles, the title bar goes over it.
+    if (mousePressed) {
+        dragEnded = true;
+        settleTimer->start();
+    }
     dragging = false;
     mousePressed = false;
     titleBar->activateWindow();
@@ -195,9 +202,12 @@ void PairedWindows::sameSizeHints(QWidget *window)
 
 void PairedWindows::alignTitleBar()
 {
+    // The drag ended where the window manager let the body go.
+    const bool afterDrag = dragEnded;
+    dragEnded = false;
     if (titleBar->isVisible() && body->isVisible() && !placement.isStashed()
         && !(titleBar->windowState() & Qt::WindowMinimized) && titleBar->windowHandle() && body->windowHandle())
-        desktopPlatform().alignOver(titleBar->windowHandle(), body->windowHandle());
+        desktopPlatform().alignOver(titleBar->windowHandle(), body->windowHandle(), afterDrag && !mousePressed);
 }
 
 void PairedWindows::minimise()

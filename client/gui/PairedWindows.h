@@ -136,4 +136,6 @@ private:
     QPoint dragOffset;
     bool mousePressed = false;
     bool dragging = false;
+    // The player's drag of the title bar ended since the pair last settled.
+    bool dragEnded = false;
 };

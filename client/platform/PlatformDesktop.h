@@ -70,8 +70,11 @@ public:
     virtual bool moveAsPlayer(QWindow *window, const QPoint &corner) = 0;
     // Puts the upper window at the lower one's x, y and width as the window
     // system counts them, where a scaled screen's rounding left the two a
-    // device pixel or two apart.
-    virtual void alignOver(QWindow *upper, QWindow *lower) = 0;
+    // device pixel or two apart, or, after the client's own move of both,
+    // wherever the window manager stopped the lower one (one that keeps a
+    // window on the screen against its program's moves sends no notice of
+    // a place unchanged).
+    virtual void alignOver(QWindow *upper, QWindow *lower, bool afterOwnMove) = 0;
 
     // Whether a maximised body also carries the window manager's maximised
     // state: an X window manager lays out a frameless window that fills the

@@ -440,7 +440,7 @@ bool X11WindowStacking::moveAsPlayer(QWindow *window, const QPoint &corner)
     return true;
 }
 
-void X11WindowStacking::alignOver(QWindow *upperWindow, QWindow *lowerWindow)
+void X11WindowStacking::alignOver(QWindow *upperWindow, QWindow *lowerWindow, bool afterOwnMove)
 {
     if (!x11->managerSupports({MoveResizeWindow}))
         return;
@@ -452,8 +452,8 @@ void X11WindowStacking::alignOver(QWindow *upperWindow, QWindow *lowerWindow)
     // Only what rounding leaves: a window farther off is the pair's rules'
     // to follow, and may be in a move of the window manager's, which a
     // request of the program's would end.
-    if (qAbs(over.x() - under.x()) > kMostRoundedPixels || qAbs(over.y() - under.y()) > kMostRoundedPixels
-        || qAbs(over.width() - under.width()) > kMostRoundedPixels)
+    if (!afterOwnMove && (qAbs(over.x() - under.x()) > kMostRoundedPixels || qAbs(over.y() - under.y()) > kMostRoundedPixels
+        || qAbs(over.width() - under.width()) > kMostRoundedPixels))
         return;
     // Asked as a player's move is (see moveAsPlayer); x, y and width given.
     const uint32_t flags = (1u << 8) | (1u << 9) | (1u << 10) | (kSourcePager << 12);

@@ -81,9 +81,10 @@ public:
     bool moveAsPlayer(QWindow *window, const QPoint &corner);
     // Asks the window manager for the upper window at the lower one's x, y
     // and width as the server has them, where the two lie as far apart as
-    // rounding leaves them: a logical rectangle converted to device pixels,
-    // read back and converted again can come a pixel apart.
-    void alignOver(QWindow *upperWindow, QWindow *lowerWindow);
+    // rounding leaves them (a logical rectangle converted to device pixels,
+    // read back and converted again can come a pixel apart), or farther
+    // where the client's own move of both has just ended.
+    void alignOver(QWindow *upperWindow, QWindow *lowerWindow, bool afterOwnMove);
 
 private:
     X11WindowStacking(std::unique_ptr<X11Connection> connection, QObject *parent);

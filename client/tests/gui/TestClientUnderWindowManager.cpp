@@ -89,6 +89,17 @@ private:
         return rowRect == rowScreen ? QRect(QPoint(), screen) : device.rect(rowRect);
     }
 
+    // Where the desktop puts a window asked for at rect: one that keeps
+    // windows on the screen against their programs stops it at the edges.
+    QRect keptOnScreen(const QRect &rect) const
+    {
+        if (!desktop->keepsWindowsOnScreen())
+            return rect;
+        return QRect(qBound(workArea.left(), rect.left(), workArea.right() + 1 - rect.width()),
+                     qBound(workArea.top(), rect.top(), workArea.bottom() + 1 - rect.height()), rect.width(),
+                     rect.height());
+    }
+
     // The body where each row starts, on the X server.
     QRect startBody() const { return onServer(bodyRect); }
 
@@ -684,6 +695,13 @@ private:
                 };
                 done = waitUntil([&] { return keyboardProblem().isEmpty(); }, 10000, lookMs);
                 QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + keyboardProblem()));
+            } else if (step.startsWith(QLatin1String("expect on the screen"))) {
+                // Where the desktop keeps a window that lay wholly on the
+                // screen there against a program's move (a pager's too), it
+                // stops at the screen's edge, the other window with it.
+                bodyNow = onServer(QRect(number(4), number(5), number(6), number(7)));
+                bodyNow = keptOnScreen(bodyNow);
+                QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
             } else if (step.startsWith(QLatin1String("expect or on the screen"))) {
                 // Where the desktop keeps a window that lay wholly on the
                 // screen there against its program, the window moved past the
@@ -696,9 +714,7 @@ private:
                 bodyNow = w.at(5) == QLatin1String("where") || !desktop->hasKeyboardMove()
                               ? QRect(keyboardMovedTo, bodyNow.size())
                               : onServer(QRect(number(5), number(6), number(7), number(8)));
-                if (desktop->keepsWindowsOnScreen())
-                    bodyNow.moveTo(qBound(workArea.left(), bodyNow.left(), workArea.right() + 1 - bodyNow.width()),
-                                   qBound(workArea.top(), bodyNow.top(), workArea.bottom() + 1 - bodyNow.height()));
+                bodyNow = keptOnScreen(bodyNow);
                 QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
             } else if (step == QLatin1String("expect the pair where the body ended")) {
                 // Wherever the window manager let the body go, it went, and
@@ -846,7 +862,7 @@ private slots:
         stepsRow("a drag of the title bar with the window manager's move modifier",
                  "modifier-drag title 700 20 by -8 40; expect 0 80 1348 600");
         stepsRow("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
-        stepsRow("a move of the body", "wmctrl-e body 18 200 -1 -1; expect 18 200 1348 600");
+        stepsRow("a move of the body", "wmctrl-e body 18 200 -1 -1; expect on the screen 18 200 1348 600");
         stepsRow("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
         stepsRow("a drag of the title bar", "drag title 1040 10 by -8 60; expect 0 100 1348 600");
         // KWin stops the body at the screen's bottom and lets the title bar
