@@ -26,6 +26,9 @@ native_packages=(
   # Xwayland, which mutter neither depends on nor recommends.
   dbus-daemon xfwm4 xfce4-panel mutter kwin-x11 kwin-wayland weston xwayland qtwayland5
   fluxbox i3-wm
+  # Two screens side by side for the client on a scaled second screen
+  # (Xephyr inside Xvfb; Xvfb's own heads all lie at the origin).
+  xserver-xephyr
   # The X session manager whose logout the client must not refuse, and the
   # iceauth it runs to write its clients' authority.
   x11-session-utils x11-xserver-utils

@@ -63,7 +63,7 @@ void Ui_AvatorForm::setupUi(QWidget *form)
     lb_orbela_name = placeWidget<QLabel>(logoutWidget, "lb_orbela_name", 5, 16, 130, 20,
                                    labelStyle("lb_orbela_name", 14, "#CCCCCC"));
     lb_orbela_name->setText(QStringLiteral(
-        "<html><head/><body><p><span style=\" font-size:12pt;\">Orbela游戏平台</span></p></body></html>"));
+        "<html><head/><body><p><span style=\" font-size:16px;\">Orbela游戏平台</span></p></body></html>"));
     loginBtn = placeWidget<QPushButton>(logoutWidget, "loginBtn", 5, 40, 35, 30,
                                   textButtonStyle("loginBtn", 14, "#CCCCCC", "#DFC697", "#9B8B6F"));
     loginBtn->setText(QStringLiteral("登录"));
@@ -224,7 +224,7 @@ void AvatorForm::on_loginBtn_clicked()
     BackgroundDialog *body = BackgroundDialog::instance();
     if (!window || !body)
         return;
-    if (body->width() == 0)
+    if (body->height() == 0)
         window->ShowOrbela();
     loginDialog::openOver(window, body->geometry());
 }

@@ -36,15 +36,27 @@ PairedWindows::PairedWindows(QWidget *titleBar, QWidget *body, const WindowPlace
     settleTimer->setSingleShot(true);
     settleTimer->setInterval(PairTimings::kPairSettledMs);
     connect(settleTimer, &QTimer::timeout, this, [this]() {
-        if (!ending)
-            emit settled();
+        if (ending)
+            return;
+        // Once the window manager is through: the title bar over the body
+        // to the device pixel.
+        alignTitleBar();
+        emit settled();
     });
 }
 
 void PairedWindows::start()
 {
-    titleBar->setMinimumWidth(narrowestWidth);
-    body->setMinimumWidth(narrowestWidth);
+    // A window manager rounds a window's size to the steps its hints give
+    // (Qt gives steps of one logical pixel on a scaled screen), counted from
+    // the base size: the same hints on both make the same sizes of both.
+    // Set once: each change makes Qt send the hints again, in steps the
+    // window manager may apply before they are made single pixels. The
+    // base size reaches a window once it is made (sameSizeHints).
+    for (QWidget *window : {titleBar, body}) {
+        window->setBaseSize(narrowestWidth, 0);
+        window->setMinimumWidth(narrowestWidth);
+    }
     if (placement.isMaximized())
         markBodyMaximized();
     placeWindows(placement.isMaximized() ? maximizedScreenArea(placement.normalRect()) : placement.normalRect());
@@ -91,6 +103,13 @@ void PairedWindows::titleBarDragged(QMouseEvent *event)
 
 void PairedWindows::titleBarReleased(QMouseEvent *event)
 {
+    // A window manager may have stopped the body on the way (KWin and
+    // mutter keep a window on the screen against its program's moves): once
+    // the pair settles, the title bar goes over it.
+    if (mousePressed) {
+        dragEnded = true;
+        settleTimer->start();
+    }
     dragging = false;
     mousePressed = false;
     titleBar->activateWindow();
@@ -167,9 +186,9 @@ void PairedWindows::toggleMaximized(bool byWindowManager)
 void PairedWindows::stashBody()
 {
     placement.stash(body->geometry());
-    // Emptied, the body is taken off the screen; its minimum comes back with it.
-    body->setMinimumWidth(0);
-    body->resize(0, 0);
+    // Emptied (no height; it keeps its minimum width, and so its size hints),
+    // the body is taken off the screen.
+    body->resize(body->minimumWidth(), 0);
 }
 
 void PairedWindows::unstashBody()
@@ -181,9 +200,26 @@ void PairedWindows::unstashBody()
     if (body->windowState() & Qt::WindowMinimized)
         body->setWindowState(body->windowState() & ~Qt::WindowMinimized);
     placeWindows(placement.unstash(maximizedScreenArea(placement.normalRect())));
-    body->setMinimumWidth(narrowestWidth);
     // Emptied, the body was taken off the screen: it is shown anew.
     pair.shown(WindowPair::Body, body->geometry());
+}
+
+void PairedWindows::sameSizeHints(QWidget *window)
+{
+    // Qt hands a widget's base size to its window only with a later change
+    // of its minimum or maximum.
+    if (window->windowHandle() && window->windowHandle()->baseSize() != window->baseSize())
+        window->windowHandle()->setBaseSize(window->baseSize());
+}
+
+void PairedWindows::alignTitleBar()
+{
+    // The drag ended where the window manager let the body go.
+    const bool afterDrag = dragEnded;
+    dragEnded = false;
+    if (titleBar->isVisible() && body->isVisible() && !placement.isStashed()
+        && !(titleBar->windowState() & Qt::WindowMinimized) && titleBar->windowHandle() && body->windowHandle())
+        desktopPlatform().alignOver(titleBar->windowHandle(), body->windowHandle(), afterDrag && !mousePressed);
 }
 
 void PairedWindows::minimise()
@@ -267,7 +303,9 @@ void PairedWindows::bodyStateChanged(QEvent *event)
 
 void PairedWindows::titleBarShowing(bool spontaneous)
 {
-    // Before the window is mapped: a window manager reads its type then.
+    // Before the window is mapped: a window manager reads its type and its
+    // size hints then.
+    sameSizeHints(titleBar);
     desktopPlatform().preparePairWindow(titleBar->windowHandle());
     // Both windows come into sight with this show: where the client placed them.
     if (!spontaneous) {
@@ -305,6 +343,7 @@ void PairedWindows::bodyShowing()
     // Before the window is mapped, so that no task bar shows it even once,
     // and a window manager reads its type then.
     desktopPlatform().keepOutOfTaskBar(body->windowHandle());
+    sameSizeHints(body);
     desktopPlatform().preparePairWindow(body->windowHandle());
 }
 

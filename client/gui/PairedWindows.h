@@ -118,6 +118,12 @@ private:
     std::optional<bool> bodyStateAwaited() const;
     // Shrinks the body to nothing, remembering where it was.
     void stashBody();
+    // A window carries the size hints the pair's windows share (its base
+    // size) before it is mapped.
+    void sameSizeHints(QWidget *window);
+    // The title bar over the body to the device pixel, once the window
+    // manager is through with the pair.
+    void alignTitleBar();
 
     QWidget *titleBar = nullptr;
     QWidget *body = nullptr;
@@ -145,4 +151,6 @@ private:
     QPoint dragOffset;
     bool mousePressed = false;
     bool dragging = false;
+    // The player's drag of the title bar ended since the pair last settled.
+    bool dragEnded = false;
 };

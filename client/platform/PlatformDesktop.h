@@ -68,6 +68,13 @@ public:
     // that lay wholly on the screen there, while they let a player's move
     // take it past the screen's edge.
     virtual bool moveAsPlayer(QWindow *window, const QPoint &corner) = 0;
+    // Puts the upper window at the lower one's x, y and width as the window
+    // system counts them, where a scaled screen's rounding left the two a
+    // device pixel or two apart, or, after the client's own move of both,
+    // wherever the window manager stopped the lower one (one that keeps a
+    // window on the screen against its program's moves sends no notice of
+    // a place unchanged).
+    virtual void alignOver(QWindow *upper, QWindow *lower, bool afterOwnMove) = 0;
 
     // Whether a maximised body also carries the window manager's maximised
     // state: an X window manager lays out a frameless window that fills the

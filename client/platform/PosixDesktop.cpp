@@ -105,6 +105,12 @@ bool PosixDesktop::moveAsPlayer(QWindow *window, const QPoint &corner)
     return x11 && x11->moveAsPlayer(window, corner);
 }
 
+void PosixDesktop::alignOver(QWindow *upper, QWindow *lower, bool afterOwnMove)
+{
+    if (X11WindowStacking *x11 = keeper())
+        x11->alignOver(upper, lower, afterOwnMove);
+}
+
 bool PosixDesktop::sizesMaximizedWindows() const
 {
     if (!placesOwnWindows())

@@ -27,6 +27,7 @@ public:
     void keepOutOfTaskBar(QWindow *window) override;
     bool minimiseHolds(QWindow *window) const override;
     bool moveAsPlayer(QWindow *window, const QPoint &corner) override;
+    void alignOver(QWindow *upper, QWindow *lower, bool afterOwnMove) override;
     // A Wayland compositor checks a maximised window's size against its own
     // and ends the client that sets another.
     bool marksMaximizedWindows() const override { return placesOwnWindows(); }

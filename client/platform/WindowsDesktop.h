@@ -26,6 +26,7 @@ public:
     void keepOutOfTaskBar(QWindow *) override {}
     bool minimiseHolds(QWindow *) const override { return true; }
     bool moveAsPlayer(QWindow *, const QPoint &) override { return false; }
+    void alignOver(QWindow *, QWindow *, bool) override {}
     bool marksMaximizedWindows() const override { return false; }
     bool sizesMaximizedWindows() const override { return false; }
     QByteArray windowSystemToUse() const override { return QByteArray(); }

@@ -240,6 +240,18 @@ uint32_t X11Connection::inputFocus()
     return reply && reply->focus > 1 ? reply->focus : 0;
 }
 
+QRect X11Connection::rootRect(uint32_t window)
+{
+    ReplyPointer<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    ReplyPointer<xcb_translate_coordinates_reply_t> corner(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, rootWindow, 0, 0), nullptr));
+    waited();
+    if (!geometry || !corner)
+        return QRect();
+    return QRect(corner->dst_x, corner->dst_y, geometry->width, geometry->height);
+}
+
 uint32_t X11Connection::topLevelOf(uint32_t window)
 {
     for (int depth = 0; depth < kMostFrameDepth; ++depth) {

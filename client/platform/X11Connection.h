@@ -9,6 +9,7 @@
 
 #ifndef Q_OS_WIN
 
+#include <QRect>
 #include <QVector>
 
 #include <cstdint>
@@ -95,6 +96,9 @@ public:
     bool overrideRedirect(uint32_t window);
     // The window that has the keyboard, as the server says; 0 where none does.
     uint32_t inputFocus();
+    // Where the window lies on the root, in the server's (device) pixels;
+    // empty where it is gone.
+    QRect rootRect(uint32_t window);
     // The root's child that holds window (its frame, or itself); 0 where none.
     uint32_t topLevelOf(uint32_t window);
     // Restacks window relative to sibling (0: to all its siblings).

@@ -1,5 +1,6 @@
 #include "platform/X11WindowStacking.h"
 
+#include "core/DevicePixels.h"
 #include "platform/PairTimings.h"
 #include "platform/X11Connection.h"
 #include "platform/StackingRepair.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -29,6 +31,9 @@ const uint32_t kStateAdd = 1;
 const uint32_t kSourceApplication = 1;
 // A pager's source: what the pair shares, and a player's own move, relayed.
 const uint32_t kSourcePager = 2;
+// The farthest apart rounding between logical and device pixels leaves the
+// two windows (a pixel each way, a step of a scale up to 2 each).
+const int kMostRoundedPixels = 2;
 // _NET_WM_DESKTOP of a window on every workspace.
 const uint32_t kAllWorkspaces = 0xFFFFFFFF;
 } // namespace
@@ -123,9 +128,12 @@ void X11WindowStacking::keep(QWindow *lowerWindow, QWindow *upperWindow)
     repairsAsked = 0;
     activationRestarts = 0;
     lowerAsked = false;
-    // Their workspaces and states change with the window manager's doing.
-    for (QWindow *window : {lowerWindow, upperWindow})
+    // Their workspaces and states change with the window manager's doing,
+    // their size hints with Qt's.
+    for (QWindow *window : {lowerWindow, upperWindow}) {
         x11->readPropertyChanges(uint32_t(window->winId()));
+        sizeInSinglePixels(uint32_t(window->winId()));
+    }
     shareStates(SharedWindowStates::Upper);
     restoreOrder();
 }
@@ -164,6 +172,7 @@ void X11WindowStacking::readEvents()
     bool workspaceChanged = false;
     bool skipStates = false;
     bool pairStates = false;
+    QVector<uint32_t> sizeStepsOf;
     auto noticedLast = SharedWindowStates::Upper;
     const uint32_t skipWindow = outOfTaskBar ? uint32_t(outOfTaskBar->winId()) : 0;
     const uint32_t lowerId = lower ? uint32_t(lower->winId()) : 0;
@@ -180,6 +189,8 @@ void X11WindowStacking::readEvents()
             }
             if (skipWindow && notice->window == skipWindow)
                 skipStates = skipStates || notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState];
+            if ((notice->window == lowerId || notice->window == upperId) && notice->atom == XCB_ATOM_WM_NORMAL_HINTS)
+                sizeStepsOf.append(notice->window);
             if (lowerId && upperId && (notice->window == lowerId || notice->window == upperId)
                 && (notice->atom == atoms[NetWmState] || notice->atom == atoms[WmState]
                     || notice->atom == atoms[NetWmDesktop])) {
@@ -219,6 +230,8 @@ void X11WindowStacking::readEvents()
     }
     if (skipStates)
         checkSkipStates();
+    for (const uint32_t window : sizeStepsOf)
+        sizeInSinglePixels(window);
     if (pairStates)
         shareStates(noticedLast);
     // A window manager may refuse a raise for a program it has not yet given
@@ -417,12 +430,55 @@ bool X11WindowStacking::moveAsPlayer(QWindow *window, const QPoint &corner)
 {
     if (!x11->managerSupports({MoveResizeWindow}))
         return false;
+    // The window manager counts device pixels, on the screen that holds the
+    // corner: on a scaled screen Qt's logical screens lie apart, so the
+    // window's own screen may not be that one.
+    QScreen *screen = QGuiApplication::screenAt(corner);
+    if (!screen)
+        screen = window->screen();
+    const QPoint deviceCorner =
+        screen ? DevicePixels(screen->geometry().topLeft(), screen->devicePixelRatio()).point(corner) : corner;
     // The window's own gravity (0), with x and y given.
     const uint32_t flags = (1u << 8) | (1u << 9) | (kSourcePager << 12);
     x11->sendToWindowManager(uint32_t(window->winId()), atoms[MoveResizeWindow],
-                        {flags, uint32_t(corner.x()), uint32_t(corner.y()), 0, 0});
+                        {flags, uint32_t(deviceCorner.x()), uint32_t(deviceCorner.y()), 0, 0});
     x11->flush();
     return true;
+}
+
+void X11WindowStacking::alignOver(QWindow *upperWindow, QWindow *lowerWindow, bool afterOwnMove)
+{
+    if (!x11->managerSupports({MoveResizeWindow}))
+        return;
+    const QRect under = x11->rootRect(uint32_t(lowerWindow->winId()));
+    const QRect over = x11->rootRect(uint32_t(upperWindow->winId()));
+    if (under.isEmpty() || over.isEmpty()
+        || (over.topLeft() == under.topLeft() && over.width() == under.width()))
+        return;
+    // Only what rounding leaves: a window farther off is the pair's rules'
+    // to follow, and may be in a move of the window manager's, which a
+    // request of the program's would end.
+    if (!afterOwnMove && (qAbs(over.x() - under.x()) > kMostRoundedPixels || qAbs(over.y() - under.y()) > kMostRoundedPixels
+        || qAbs(over.width() - under.width()) > kMostRoundedPixels))
+        return;
+    // Asked as a player's move is (see moveAsPlayer); x, y and width given.
+    const uint32_t flags = (1u << 8) | (1u << 9) | (1u << 10) | (kSourcePager << 12);
+    x11->sendToWindowManager(uint32_t(upperWindow->winId()), atoms[MoveResizeWindow],
+                             {flags, uint32_t(under.x()), uint32_t(under.y()), uint32_t(under.width()), 0});
+    x11->flush();
+}
+
+void X11WindowStacking::sizeInSinglePixels(uint32_t window)
+{
+    // WM_NORMAL_HINTS: the flags, then the resize steps at 9 and 10.
+    const uint32_t resizeSteps = 1u << 6;
+    QVector<uint32_t> hints = x11->readAtoms(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    if (hints.size() < 11 || !(hints[0] & resizeSteps) || (hints[9] <= 1 && hints[10] <= 1))
+        return;
+    hints[9] = 1;
+    hints[10] = 1;
+    x11->replaceProperty(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, hints);
+    x11->flush();
 }
 
 QWindow *X11WindowStacking::pairWindowOf(uint32_t window) const

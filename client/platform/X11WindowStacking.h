@@ -79,6 +79,12 @@ public:
     // move does (_NET_MOVERESIZE_WINDOW from a pager); false where no window
     // manager runs that takes it.
     bool moveAsPlayer(QWindow *window, const QPoint &corner);
+    // Asks the window manager for the upper window at the lower one's x, y
+    // and width as the server has them, where the two lie as far apart as
+    // rounding leaves them (a logical rectangle converted to device pixels,
+    // read back and converted again can come a pixel apart), or farther
+    // where the client's own move of both has just ended.
+    void alignOver(QWindow *upperWindow, QWindow *lowerWindow, bool afterOwnMove);
 
 private:
     X11WindowStacking(std::unique_ptr<X11Connection> connection, QObject *parent);
@@ -101,6 +107,11 @@ private:
     void raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId);
     void focusQuestion();
     void checkSkipStates();
+    // Qt gives a window on a scaled screen resize steps of a logical pixel,
+    // counted by the window manager from each window's own base: the pair's
+    // windows are sized in single device pixels, so that both take the size
+    // asked, the maximised body's too.
+    void sizeInSinglePixels(uint32_t window);
     // A minimise asked for one window of the pair is asked for the other
     // where the judge says so.
     void relayMinimise(const void *clientMessage);

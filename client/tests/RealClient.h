@@ -86,12 +86,42 @@ inline bool storeUserAndInstalledGame(const StoreServer &server, const ClientDir
            && launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner);
 }
 
+// The scale a test runs the client at, ORBELA_CLIENT_SCALE: one factor for
+// the whole client ("2", "1.5", QT_SCALE_FACTOR), or each screen's, as KDE
+// sets them (QT_SCREEN_SCALE_FACTORS): by name ("screen=2", Xvfb's one
+// output being "screen") or in the screens' order, comma-separated ("1,2":
+// a CTest environment holds no semicolon); empty when unset.
+inline QString clientScale()
+{
+    return qEnvironmentVariable("ORBELA_CLIENT_SCALE");
+}
+
+inline bool scalesEachScreen()
+{
+    return clientScale().contains(QLatin1Char('=')) || clientScale().contains(QLatin1Char(','));
+}
+
+// The device pixels a logical pixel of the client takes at that scale, on
+// the first screen.
+inline qreal clientScaleRatio()
+{
+    return clientScale().isEmpty()
+               ? 1
+               : clientScale().section(QLatin1Char(','), 0, 0).section(QLatin1Char('='), -1).toDouble();
+}
+
 // Starts the client on the X server; an app API host of its own when given.
+// Only the client is scaled: a window manager may be a Qt program too.
 inline void startClientOnX(const ClientDirectory &dir, QProcess &client, const QString &appApiHost = QString())
 {
     dir.prepare(client);
     QProcessEnvironment env = client.processEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (scalesEachScreen())
+        env.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"),
+                   QString(clientScale()).replace(QLatin1Char(','), QLatin1Char(';')) + QLatin1Char(';'));
+    else if (!clientScale().isEmpty())
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), clientScale());
     if (!appApiHost.isEmpty())
         env.insert(QStringLiteral("ORBELA_APP_API_HOST"), appApiHost);
     client.setProcessEnvironment(env);

@@ -498,8 +498,10 @@ public:
         return Kind();
     }
 
-    ScopedDesktop(const QSize &screen, const QString &windowManagerName, bool withTray)
-        : server(screen)
+    // secondScreen: a second screen right of the first, where given.
+    ScopedDesktop(const QSize &screen, const QString &windowManagerName, bool withTray,
+                  const QSize &secondScreen = QSize())
+        : server(screen, secondScreen)
         , hostDisplay(qgetenv("DISPLAY"))
         , earlierAuthority(qgetenv("XAUTHORITY"))
         , kind(kindNamed(windowManagerName, screen, QString::fromLocal8Bit(hostDisplay)))

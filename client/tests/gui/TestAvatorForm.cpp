@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 // The account panel alone: the shortened name, the balances, the round
@@ -85,6 +87,22 @@ private slots:
     }
 
     // The avatar remains only where the mask is transparent.
+    // The name of the client over the login button is as large as the other
+    // texts are sized, in pixels, whatever the screen's scale and dots per
+    // inch (the tests run this also with a screen's scale factor set).
+    void clientNameIsSixteenPixels()
+    {
+        AvatorForm panel;
+        auto *label = panel.findChild<QLabel *>(QStringLiteral("lb_orbela_name"));
+        QTextDocument shown;
+        shown.setDefaultFont(label->font());
+        shown.setHtml(label->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("Orbela游戏平台"));
+        QTextCursor name(&shown);
+        name.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(QFontInfo(name.charFormat().font()).pixelSize(), 16);
+    }
+
     void avatarIsCutByTheMask()
     {
         QImage mask(62, 62, QImage::Format_ARGB32);

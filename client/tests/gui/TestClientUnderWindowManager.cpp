@@ -1,3 +1,4 @@
+#include "core/DevicePixels.h"
 #include "core/WindowPair.h"
 #include "tests/RealClient.h"
 #include "tests/ScopedDesktop.h"
@@ -23,9 +24,21 @@ class TestClientUnderWindowManager : public QObject
     Q_OBJECT
 
 private:
-    const QSize screen{1366, 768};
-    // The screen without the tray's 24 pixels along the bottom.
-    const QRect workArea{0, 0, 1366, 744};
+    // The rows are written in the client's logical pixels; the X server and
+    // the tools count device pixels. A scaled client (RealClient.h's
+    // clientScale) runs on a screen of as many device pixels as a player's
+    // 4K screen gives.
+    const DevicePixels device{QPoint(), clientScaleRatio()};
+    // ORBELA_SECOND_SCREEN: a second screen right of the first, of a 4K
+    // screen's pixels (for its scale of 2), the first unscaled.
+    const QSize secondScreen = qEnvironmentVariableIsSet("ORBELA_SECOND_SCREEN") ? QSize(2732, 1536) : QSize();
+    const QSize screen =
+        clientScale().isEmpty() || !secondScreen.isEmpty() ? QSize(1366, 768) : QSize(2732, 1536);
+    // The screen without the tray's 24 device pixels along the bottom; a row
+    // names it (and the whole screen) as it is at scale 1.
+    const QRect workArea{0, 0, screen.width(), screen.height() - 24};
+    const QRect rowWorkArea{0, 0, 1366, 744};
+    const QRect rowScreen{0, 0, 1366, 768};
     // As wide as every title-bar item needs, so it is used as stored.
     const QRect bodyRect{8, 40, 1348, 600};
     // Points of the title bar, from its corner.
@@ -66,6 +79,51 @@ private:
     {
         QTest::qWait(ms);
         return true;
+    }
+
+    // Where a row's rectangle lies on the X server.
+    QRect onServer(const QRect &rowRect) const
+    {
+        if (rowRect == rowWorkArea)
+            return workArea;
+        return rowRect == rowScreen ? QRect(QPoint(), screen) : device.rect(rowRect);
+    }
+
+    // Where the desktop puts a window asked for at rect: one that keeps
+    // windows on the screen against their programs stops it at the edges.
+    QRect keptOnScreen(const QRect &rect) const
+    {
+        if (!desktop->keepsWindowsOnScreen())
+            return rect;
+        return QRect(qBound(workArea.left(), rect.left(), workArea.right() + 1 - rect.width()),
+                     qBound(workArea.top(), rect.top(), workArea.bottom() + 1 - rect.height()), rect.width(),
+                     rect.height());
+    }
+
+    // The body where each row starts, on the X server.
+    QRect startBody() const { return onServer(bodyRect); }
+
+    // A point of the body at the body's device rectangle, from its corner in logical pixels.
+    QPoint onBody(const QRect &deviceBody, const QPoint &logical) const
+    {
+        return deviceBody.topLeft() + device.point(logical);
+    }
+
+    // The title bar over a body at bodyRect, both in device pixels: the
+    // body's x and width, its own height scaled.
+    QRect titleBarOver(const QRect &deviceBody) const
+    {
+        return QRect(deviceBody.topLeft(), QSize(deviceBody.width(), device.length(WindowPair::kTitleBarHeight)));
+    }
+
+    // A window at rect where expected was asked for: the window manager
+    // takes a size in the steps the window's hints give, one logical pixel
+    // (two device pixels at 1.5), and may have cut a step short.
+    bool sizedAsAsked(const QRect &rect, const QRect &expected) const
+    {
+        const int step = device.length(1);
+        return rect.topLeft() == expected.topLeft() && qAbs(rect.width() - expected.width()) < step
+               && qAbs(rect.height() - expected.height()) < step;
     }
 
     static bool click(const QPoint &point)
@@ -122,9 +180,10 @@ private:
                     || states.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))))
                 problems << QStringLiteral("the %1 is flagged maximised at its normal rectangle").arg(which);
         }
-        if (bottom.rect != expectedBody)
+        if (!sizedAsAsked(bottom.rect, expectedBody))
             problems << QStringLiteral("body at %1, not %2").arg(describe(bottom.rect), describe(expectedBody));
-        if (top.rect != WindowPair::titleBarRect(bottom.rect))
+        if (top.rect.topLeft() != bottom.rect.topLeft() || top.rect.width() != bottom.rect.width()
+            || !sizedAsAsked(top.rect, titleBarOver(bottom.rect)))
             problems << QStringLiteral("title bar at %1 over a body at %2").arg(describe(top.rect), describe(bottom.rect));
         return problems.join(QStringLiteral("; "));
     }
@@ -186,9 +245,13 @@ private:
         pause(300); // the window manager has acted on what was sent
         const bool settled = waitUntil([&] { return pairProblem(expectedBody).isEmpty(); }, 10000, lookMs);
         *problem = pairProblem(expectedBody);
+        // The two frames as the X server has them, for a table of what each
+        // window manager makes of the pair at each scale.
+        qInfo("frames: title bar %s, body %s", qPrintable(describe(desktop::windowView(titleBar).rect)),
+              qPrintable(describe(desktop::windowView(body).rect)));
         if (settled && problem->isEmpty())
             return true;
-        *problem += allowedActions();
+        *problem += allowedActions() + sizeHints();
         const QString picture = QStringLiteral(ORBELA_SCREENSHOT_DIR "/%1 %2.png")
                                     .arg(desktop->windowManagerName(), QString::fromUtf8(QTest::currentDataTag()));
         if (QDir().mkpath(QStringLiteral(ORBELA_SCREENSHOT_DIR))
@@ -207,6 +270,17 @@ private:
                 .join(QLatin1Char(' '));
         };
         return QStringLiteral(" (allowed: title bar %1; body %2)").arg(actions(titleBar), actions(body));
+    }
+
+    // The size hints of each window, to tell a window manager's rounding.
+    QString sizeHints() const
+    {
+        const auto hints = [](quint32 window) {
+            return desktop::run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), desktop::hex(window), QStringLiteral("WM_NORMAL_HINTS")})
+                .simplified();
+        };
+        return QStringLiteral(" (size hints: title bar %1; body %2)").arg(hints(titleBar), hints(body));
     }
 
     // Where a window lies against both windows of the pair, in the window
@@ -374,9 +448,10 @@ private:
     bool clickQuestionButton(const QPoint &button) const
     {
         const QRect shown = desktop::windowView(popup()).rect;
-        const QPoint panel(shown.x() + (shown.width() - questionPanel.width()) / 2,
-                           shown.y() + (shown.height() - questionPanel.height()) / 2);
-        return pause(300) && click(panel + button);
+        const QSize panelSize = device.size(questionPanel);
+        const QPoint panel(shown.x() + (shown.width() - panelSize.width()) / 2,
+                           shown.y() + (shown.height() - panelSize.height()) / 2);
+        return pause(300) && click(panel + device.point(button));
     }
 
     // Moves a window with the keyboard, as a player does from its window menu:
@@ -497,16 +572,18 @@ private:
                 ::kill(pid_t(program), SIGCONT);
         });
         QString problem;
-        QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(QStringLiteral("before the row: ") + problem));
+        QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(QStringLiteral("before the row: ") + problem));
         // Each row's pointer starts off the pair, not where the last row left
         // it. KWin in a Wayland session keeps the pointer on a window's old
         // surface when a minimise and restore within a second replaced it
         // (its X server drops the old one a second late) until the pointer
         // crosses into another window: a row jumping the pointer within the
         // title bar after such a restore clicked nothing.
-        QVERIFY(desktop::input({QStringLiteral("mousemove"), QString::number(offThePair.x()),
-                                QString::number(offThePair.y())}));
-        QRect bodyNow = bodyRect;
+        const QPoint pointerStart = device.point(offThePair);
+        QVERIFY(desktop::input({QStringLiteral("mousemove"), QString::number(pointerStart.x()),
+                                QString::number(pointerStart.y())}));
+        // Where the body is now, in device pixels.
+        QRect bodyNow = startBody();
         for (const QString &step : steps) {
             const QStringList w = step.split(QLatin1Char(' '));
             const auto number = [&w](int i) { return w.at(i).toInt(); };
@@ -560,7 +637,7 @@ private:
                 // held meanwhile, and writes its own at its next step.
                 done = writeStateWithout(window, QStringLiteral("_NET_WM_STATE_") + w.at(4));
             } else if (step == QLatin1String("click minimise button")) {
-                done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 128 + 17, 37));
+                done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - device.length(128 - 17), device.length(37)));
             } else if (w.first() == QLatin1String("state")) {
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
                                         QStringLiteral("-b"), w.at(2) + QLatin1Char(',') + w.at(3)});
@@ -671,6 +748,13 @@ private:
                 };
                 done = waitUntil([&] { return keyboardProblem().isEmpty(); }, 10000, lookMs);
                 QVERIFY2(done, qPrintable(step + QStringLiteral(": ") + keyboardProblem()));
+            } else if (step.startsWith(QLatin1String("expect on the screen"))) {
+                // Where the desktop keeps a window that lay wholly on the
+                // screen there against a program's move (a pager's too), it
+                // stops at the screen's edge, the other window with it.
+                bodyNow = onServer(QRect(number(4), number(5), number(6), number(7)));
+                bodyNow = keptOnScreen(bodyNow);
+                QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
             } else if (step.startsWith(QLatin1String("expect or on the screen"))) {
                 // Where the desktop keeps a window that lay wholly on the
                 // screen there against its program, the window moved past the
@@ -682,31 +766,41 @@ private:
                 // A refused keyboard move leaves the pair where it was.
                 bodyNow = w.at(5) == QLatin1String("where") || !desktop->hasKeyboardMove()
                               ? QRect(keyboardMovedTo, bodyNow.size())
-                              : QRect(number(5), number(6), number(7), number(8));
-                if (desktop->keepsWindowsOnScreen())
-                    bodyNow.moveTo(qBound(workArea.left(), bodyNow.left(), workArea.right() + 1 - bodyNow.width()),
-                                   qBound(workArea.top(), bodyNow.top(), workArea.bottom() + 1 - bodyNow.height()));
+                              : onServer(QRect(number(5), number(6), number(7), number(8)));
+                bodyNow = keptOnScreen(bodyNow);
                 QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
+            } else if (step == QLatin1String("expect the pair where the body ended")) {
+                // Wherever the window manager let the body go, it went, and
+                // the title bar over it.
+                const QSize size = bodyNow.size();
+                const QRect from = bodyNow;
+                pause(300);
+                const auto bodyThere = [&] { return QRect(desktop::windowView(body).rect.topLeft(), size); };
+                done = waitUntil([&] { return bodyThere() != from && pairProblem(bodyThere()).isEmpty(); }, 10000,
+                                 lookMs);
+                bodyNow = bodyThere();
+                QVERIFY2(pairSettlesAt(bodyNow, &problem) && bodyNow != from,
+                         qPrintable(step + QStringLiteral(": ") + problem));
             } else if (w.first() == QLatin1String("expect")) {
-                bodyNow = QRect(number(1), number(2), number(3), number(4));
+                bodyNow = onServer(QRect(number(1), number(2), number(3), number(4)));
                 QVERIFY2(pairSettlesAt(bodyNow, &problem), qPrintable(step + QStringLiteral(": ") + problem));
             } else if (step == QLatin1String("click activity tab")) {
-                done = click(bodyNow.topLeft() + activityTab);
+                done = click(onBody(bodyNow, activityTab));
             } else if (step == QLatin1String("choose settings in the title bar's menu")) {
                 // The menu's entries: 设置, 反馈, 版本信息.
-                done = pickMenuEntry(bodyNow.topLeft() + settingsButton, 1, 0, 3);
+                done = pickMenuEntry(onBody(bodyNow, settingsButton), 1, 0, 3);
             } else if (step == QLatin1String("click settings button")) {
-                done = click(bodyNow.topLeft() + settingsButton) && pause(600);
+                done = click(onBody(bodyNow, settingsButton)) && pause(600);
             } else if (step == QLatin1String("click close button")) {
-                done = click(bodyNow.topLeft() + closeButton)
+                done = click(onBody(bodyNow, closeButton))
                        && waitUntil([&] { return popupShown(); }, 10000, lookMs);
             } else if (step == QLatin1String("click maximise button")) {
-                done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - 88 + 17, 37));
+                done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - device.length(88 - 17), device.length(37)));
             } else if (step == QLatin1String("click page")) {
                 // Two clicks a while apart, not one double click.
-                done = pause(700) && clickPair(bodyNow.topLeft() + emptyPageSpot);
+                done = pause(700) && clickPair(onBody(bodyNow, emptyPageSpot));
             } else if (w.first() == QLatin1String("click")) {
-                done = clickPair(bodyNow.topLeft() + QPoint(number(2), number(3)));
+                done = clickPair(onBody(bodyNow, QPoint(number(2), number(3))));
             } else if (w.first() == QLatin1String("key")) {
                 done = pause(300) && keys(w.at(1));
             } else if (w.first() == QLatin1String("lower")) {
@@ -726,8 +820,8 @@ private:
                 // With the window manager's move modifier held, or as a
                 // player drags the title bar's empty part.
                 const bool held = w.first() == QLatin1String("modifier-drag");
-                const QPoint from = bodyNow.topLeft() + QPoint(number(2), number(3));
-                const QPoint to = from + QPoint(number(5), number(6));
+                const QPoint from = onBody(bodyNow, QPoint(number(2), number(3)));
+                const QPoint to = from + device.point(QPoint(number(5), number(6)));
                 const QPoint halfway = (from + to) / 2;
                 QStringList drag{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())};
                 if (held)
@@ -742,13 +836,16 @@ private:
                     drag << QStringLiteral("keyup") << desktop->moveModifier();
                 done = desktop::input(drag);
             } else if (w.first() == QLatin1String("keyboard-move")) {
-                const QString moveProblem = keyboardMove(window, QPoint(number(3), number(4)),
-                                                         bodyNow.topLeft() + emptyPageSpot, &keyboardMovedTo);
+                const QString moveProblem = keyboardMove(window, device.point(QPoint(number(3), number(4))),
+                                                         onBody(bodyNow, emptyPageSpot), &keyboardMovedTo);
                 QVERIFY2(moveProblem.isEmpty(), qPrintable(step + QStringLiteral(": ") + moveProblem));
             } else if (w.first() == QLatin1String("wmctrl-e")) {
+                // In device pixels; -1 keeps what the window has.
+                QStringList values;
+                for (int i = 2; i <= 5; ++i)
+                    values << QString::number(number(i) < 0 ? number(i) : device.length(number(i)));
                 done = desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(window),
-                                        QStringLiteral("-e"),
-                                        QStringLiteral("0,%1,%2,%3,%4").arg(w.at(2), w.at(3), w.at(4), w.at(5))});
+                                        QStringLiteral("-e"), QStringLiteral("0,") + values.join(QLatin1Char(','))});
             } else if (w.first() == QLatin1String("minimise")) {
                 done = desktop::xdotool({QStringLiteral("windowminimize"), desktop::hex(window)});
             } else if (step == QLatin1String("restore from the task list")) {
@@ -774,15 +871,15 @@ private:
         }
         QCOMPARE(client->state(), QProcess::Running);
         // The next row starts where this one began.
-        if (bodyNow != bodyRect) {
+        if (bodyNow != startBody()) {
             QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(body),
                                      QStringLiteral("-e"),
                                      QStringLiteral("0,%1,%2,%3,%4")
-                                         .arg(bodyRect.x())
-                                         .arg(bodyRect.y())
-                                         .arg(bodyRect.width())
-                                         .arg(bodyRect.height())}));
-            QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(QStringLiteral("put back: ") + problem));
+                                         .arg(startBody().x())
+                                         .arg(startBody().y())
+                                         .arg(startBody().width())
+                                         .arg(startBody().height())}));
+            QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(QStringLiteral("put back: ") + problem));
         }
         clientClean = true;
     }
@@ -791,7 +888,7 @@ private slots:
     void initTestCase()
     {
         desktop.reset(new ScopedDesktop(
-            screen, qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")), true));
+            screen, qEnvironmentVariable("ORBELA_WINDOW_MANAGER", QStringLiteral("openbox")), true, secondScreen));
         QVERIFY2(desktop->isReady(), qPrintable(desktop->error()));
         QVERIFY2(server.start(), qPrintable(server.error()));
         server.serveAllHosts();
@@ -821,7 +918,13 @@ private slots:
         stepsRow("a drag of the title bar with the window manager's move modifier",
                  "modifier-drag title 700 20 by -8 40; expect 0 80 1348 600");
         stepsRow("a move of the title bar", "wmctrl-e title 4 30 -1 -1; expect 4 30 1348 600");
+        stepsRow("a move of the body", "wmctrl-e body 18 200 -1 -1; expect on the screen 18 200 1348 600");
         stepsRow("a move and resize of the body", "wmctrl-e body 10 50 1356 500; expect 10 50 1356 500");
+        stepsRow("a drag of the title bar", "drag title 1040 10 by -8 60; expect 0 100 1348 600");
+        // KWin stops the body at the screen's bottom and lets the title bar
+        // go on; openbox takes both past it.
+        stepsRow("a drag of the title bar past the screen's bottom",
+                 "drag title 1040 10 by 72 610; expect the pair where the body ended");
         stepsRow("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
         stepsRow("a lower of the title bar, by the window manager's key where it has one",
                  "click title 1040 10; expect the click taken; lower title; expect 8 40 1348 600");
@@ -879,6 +982,8 @@ private slots:
                  "maximise body; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
         stepsRow("the client's own minimise, then a restore from outside",
                  "click minimise button; expect minimised; restore; expect 8 40 1348 600");
+        stepsRow("the client's maximise and restore",
+                 "click maximise button; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
         stepsRow("full screen asked for the title bar, a restore by the client's button",
                  "state title add fullscreen; expect 0 0 1366 744; expect no state FULLSCREEN; click maximise button; "
                  "expect 8 40 1348 600");
@@ -997,7 +1102,7 @@ private slots:
         QVERIFY2(startClient(true), "the client did not start its services or log in");
         QVERIFY2(waitUntil([&] { return trayIcon() != 0; }, 10000, lookMs), "no tray icon");
         QString problem;
-        QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
+        QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(problem));
         const int startsBefore = server.hitsWithStatus(QStringLiteral("startGame"));
         QVERIFY(server.setFault(QStringLiteral("/client/api/ajaxGetGame"), QStringLiteral("delay-headers:4")));
         // The start button asks the store for the game once the local page is
@@ -1007,15 +1112,15 @@ private slots:
         const int asksBefore = server.requests(gameRoute).size();
         auto storeAsked = [&] { return server.requests(gameRoute).size() > asksBefore; };
         for (int attempt = 0; attempt < 5 && !storeAsked(); ++attempt) {
-            QVERIFY(click(bodyRect.topLeft() + ClientPoints::localTab));
-            QVERIFY(pause(400) && click(bodyRect.topLeft() + ClientPoints::firstRowStartButton));
+            QVERIFY(click(onBody(startBody(), ClientPoints::localTab)));
+            QVERIFY(pause(400) && click(onBody(startBody(), ClientPoints::firstRowStartButton)));
             waitUntil(storeAsked, 3000, lookMs);
         }
         QVERIFY2(storeAsked(), "the start button did not ask the store for the game");
         // While the store is slow to answer, the question opens.
-        QVERIFY(pause(300) && click(bodyRect.topLeft() + (removal ? firstRowDeleteButton : closeButton)));
+        QVERIFY(pause(300) && click(onBody(startBody(), removal ? firstRowDeleteButton : closeButton)));
         QVERIFY2(waitUntil([&] { return popupShown(); }, 10000, lookMs),
-                 qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(bodyRect)));
+                 qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(startBody())));
         QVERIFY2(waitUntil([&] { return server.hitsWithStatus(QStringLiteral("startGame")) == startsBefore + 1; },
                            20000),
                  "the game did not start");
@@ -1037,7 +1142,7 @@ private slots:
                      "the confirmed removal did not remove the game");
         }
         QVERIFY2(pickTrayEntry(0), "no tray menu"); // " 显示大厅 "
-        QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
+        QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(problem));
         client->kill();
         client->waitForFinished(10000);
     }
@@ -1045,6 +1150,52 @@ private slots:
     // The client's three ends still end it: the exit (from the title bar's
     // question or the tray menu) with its report, and a confirmed look-up
     // failure; the updater's hand-over is TestClientStartUp's.
+    // The window manager moves the body onto the second screen, scaled
+    // otherwise than the first: the title bar follows it there, over it to
+    // the device pixel, at that screen's scale.
+    void followsOntoTheSecondScreen()
+    {
+        if (secondScreen.isEmpty())
+            QSKIP("the desktop has one screen (ORBELA_SECOND_SCREEN gives it two)");
+        const QString factors = clientScale();
+        const qreal secondRatio = factors.section(QLatin1Char(','), 1, 1).toDouble();
+        QVERIFY2(secondRatio > 0, "ORBELA_CLIENT_SCALE names no factor of the second screen");
+        clientClean = false;
+        QVERIFY2(startClient(false), "the client did not start its services");
+        QString problem;
+        QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(QStringLiteral("on the first screen: ") + problem));
+        // Onto the second screen, which starts at the first one's width, and
+        // there once more, where the windows are of that screen's size already.
+        for (const QPoint &into : {QPoint(40, 60), QPoint(100, 120)}) {
+            const QPoint secondCorner(screen.width() + into.x(), into.y());
+            QVERIFY(desktop::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), desktop::hex(body),
+                                     QStringLiteral("-e"),
+                                     QStringLiteral("0,%1,%2,-1,-1").arg(secondCorner.x()).arg(secondCorner.y())}));
+            const int titleBarHeight = qRound(WindowPair::kTitleBarHeight * secondRatio);
+            const auto secondScreenProblem = [&] {
+                const QRect top = desktop::windowView(titleBar).rect;
+                const QRect bottom = desktop::windowView(body).rect;
+                QStringList problems;
+                if (bottom.topLeft() != secondCorner)
+                    problems << QStringLiteral("body at %1, not at %2,%3")
+                                    .arg(describe(bottom))
+                                    .arg(secondCorner.x())
+                                    .arg(secondCorner.y());
+                if (top != QRect(bottom.topLeft(), QSize(bottom.width(), titleBarHeight)))
+                    problems << QStringLiteral("title bar at %1 over a body at %2").arg(describe(top), describe(bottom));
+                return problems.join(QStringLiteral("; "));
+            };
+            pause(300);
+            waitUntil([&] { return secondScreenProblem().isEmpty(); }, 10000, lookMs);
+            qInfo("frames: title bar %s, body %s", qPrintable(describe(desktop::windowView(titleBar).rect)),
+                  qPrintable(describe(desktop::windowView(body).rect)));
+            QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(secondScreenProblem()));
+            // Still so once the pair has settled.
+            pause(1000);
+            QVERIFY2(secondScreenProblem().isEmpty(), qPrintable(QStringLiteral("settled: ") + secondScreenProblem()));
+        }
+    }
+
     void threeEndsStillEnd_data()
     {
         QTest::addColumn<QString>("end");
@@ -1072,14 +1223,14 @@ private slots:
         } else {
             QVERIFY2(startClient(false), "the client did not start its services");
             QString problem;
-            QVERIFY2(pairSettlesAt(bodyRect, &problem), qPrintable(problem));
+            QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(problem));
             if (end == QLatin1String("tray")) {
                 QVERIFY2(waitUntil([&] { return trayIcon() != 0; }, 10000, lookMs), "no tray icon");
                 QVERIFY2(pickTrayEntry(3), "no tray menu"); // " 退出大厅 "
             } else {
-                QVERIFY(click(bodyRect.topLeft() + closeButton));
+                QVERIFY(click(onBody(startBody(), closeButton)));
                 QVERIFY2(waitUntil([&] { return popupShown(); }, 10000, lookMs),
-                         qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(bodyRect)));
+                         qPrintable(QStringLiteral("no question; the pair: ") + pairProblem(startBody())));
                 QVERIFY(clickQuestionButton(questionOkButton));
             }
         }

@@ -196,7 +196,7 @@ private slots:
     {
         const QRect before = body()->geometry();
         child<QPushButton>("minBtn")->click();
-        QCOMPARE(body()->size(), QSize(0, 0));
+        QCOMPARE(body()->height(), 0); // emptied, its minimum width kept
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         QCOMPARE(body()->geometry(), before);
     }
@@ -208,7 +208,7 @@ private slots:
         // Without a tray the hide minimises, so the windows can come back.
         window->HideOrbela();
         window->HideOrbela();
-        QCOMPARE(body()->size(), QSize(0, 0));
+        QCOMPARE(body()->height(), 0); // emptied, its minimum width kept
         QVERIFY(window->windowState() & Qt::WindowMinimized);
         QVERIFY(!window->tray()->isVisible());
         window->ShowOrbela();
