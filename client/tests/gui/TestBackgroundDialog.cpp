@@ -5,6 +5,7 @@
 #include "gui/BackgroundDialog.h"
 #include "gui/OrbelaDialog.h"
 #include "tests/gui/PopupAnswers.h"
+#include "tests/ScopedDesktop.h"
 #include "tests/StoreServer.h"
 #include "gui/web/WebActivityForm.h"
 #include "gui/web/WebEnginePage.h"
@@ -279,8 +280,12 @@ private slots:
     // Clicking into a page activates the body; the title bar must stay on top.
     void activatingTheBodyKeepsTheTitleBarAbove()
     {
-        body()->raise();
-        QTRY_VERIFY(stackingTopFirst().indexOf(body()->winId()) < stackingTopFirst().indexOf(titleBar->winId()));
+        // Raised by another program, as a window manager raises a window
+        // clicked into. The client puts the pair back in order as soon as it
+        // reads of the raise, so the raise is looked at before the client
+        // reads anything: before the event loop runs again.
+        QVERIFY(desktop::xdotool({QStringLiteral("windowraise"), QString::number(body()->winId())}));
+        QCOMPARE(stackingTopFirst().value(0), body()->winId());
         body()->activateWindow();
         QTRY_VERIFY(body()->isActiveWindow());
         QTRY_VERIFY(titleBarIsDirectlyAboveBody());
