@@ -227,7 +227,7 @@ private slots:
             }
         } else if (action.startsWith(QLatin1String("minimise"))) {
             titleBar->findChild<QPushButton *>(QStringLiteral("minBtn"))->click();
-            QTRY_COMPARE(body()->size(), QSize(0, 0));
+            QTRY_COMPARE(body()->height(), 0); // emptied, its minimum width kept
             titleBar->setWindowState(titleBar->windowState() & ~Qt::WindowMinimized);
             titleBar->show();
             QTRY_COMPARE(body()->geometry(), before);
@@ -237,7 +237,7 @@ private slots:
             if (titleBar->tray()->isVisible())
                 QTRY_VERIFY(!body()->isVisible());
             else
-                QTRY_COMPARE(body()->size(), QSize(0, 0));
+                QTRY_COMPARE(body()->height(), 0); // emptied, its minimum width kept
             titleBar->ShowOrbela();
             QVERIFY(QTest::qWaitForWindowExposed(body()));
             QTRY_COMPARE(body()->geometry(), before);

@@ -151,9 +151,10 @@ private slots:
         const QRect before = window->bodyWindow()->geometry();
         // No tray here: the hide minimises, and the windows can come back.
         window->HideOrbela();
-        QCOMPARE(window->bodyWindow()->size(), QSize(0, 0));
+        QCOMPARE(window->bodyWindow()->height(), 0); // emptied, its minimum width kept
         window->trayActived(QSystemTrayIcon::ActivationReason(reason));
-        QCOMPARE(window->bodyWindow()->geometry(), shows ? before : QRect(before.topLeft(), QSize(0, 0)));
+        QCOMPARE(window->bodyWindow()->geometry(),
+                 shows ? before : QRect(before.topLeft(), QSize(window->bodyWindow()->minimumWidth(), 0)));
         QCOMPARE(bool(window->windowState() & Qt::WindowMinimized), !shows);
     }
 
@@ -388,7 +389,7 @@ private slots:
             window->on_maxBtn_clicked();
         const QRect inSight = window->bodyWindow()->geometry();
         window->HideOrbela();
-        QCOMPARE(window->bodyWindow()->size(), QSize(0, 0));
+        QCOMPARE(window->bodyWindow()->height(), 0); // emptied, its minimum width kept
         window->tray()->contextMenu()->actions().last()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(window->hasQuit(), 10000);
         const AppSettings &saved = loadSettings();
