@@ -160,6 +160,21 @@ inline quint32 managedWindow(const QString &title)
     return 0;
 }
 
+// Waits until the window manager has taken both of the client's windows in
+// (its client list names them): a client posts its start once its services
+// run, which a busy window manager may not have caught up with. False when
+// the time ran out.
+inline bool managedPair(quint32 &titleBar, quint32 &body, int timeoutMs = 20000)
+{
+    return waitUntil(
+        [&] {
+            titleBar = managedWindow(QStringLiteral("Orbela游戏平台"));
+            body = managedWindow(QStringLiteral("Orbela"));
+            return titleBar && body;
+        },
+        timeoutMs, 250);
+}
+
 struct WindowView
 {
     QRect rect;

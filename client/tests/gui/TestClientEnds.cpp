@@ -247,13 +247,7 @@ private:
 
     bool findPair()
     {
-        return waitUntil(
-            [&] {
-                titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
-                body = desktop::managedWindow(QStringLiteral("Orbela"));
-                return titleBar && body;
-            },
-            20000, lookMs);
+        return desktop::managedPair(titleBar, body);
     }
 
     static quint32 popup() { return desktop::managedWindow(QStringLiteral("Orbela弹出窗口")); }

@@ -376,7 +376,16 @@ private:
         return desktop::hex(topLevel);
     }
 
+    // Starts the client (with a logged-in user and an installed game where
+    // asked) and finds its windows; false with startProblem saying why.
+    QString startProblem;
     bool startClient(bool withGame)
+    {
+        startProblem = startFailure(withGame);
+        return startProblem.isEmpty();
+    }
+
+    QString startFailure(bool withGame)
     {
         if (client) {
             client->kill();
@@ -385,15 +394,16 @@ private:
         client.reset(new QProcess);
         clientDir.reset(new ClientDirectory);
         if (!clientDir->isReady())
-            return false;
+            return QStringLiteral("no client directory");
         storeWindowSettings(*clientDir, bodyRect);
         if (withGame && !storeUserAndInstalledGame(server, *clientDir))
-            return false;
+            return QStringLiteral("no user and game stored");
         if (!startClientAndWait(server, *clientDir, *client, withGame ? QStringLiteral("/api/getUserResource") : QString()))
-            return false;
-        titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
-        body = desktop::managedWindow(QStringLiteral("Orbela"));
-        return titleBar && body;
+            return withGame ? QStringLiteral("the client did not start its services or log in")
+                            : QStringLiteral("the client did not start its services");
+        if (!desktop::managedPair(titleBar, body))
+            return QStringLiteral("the window manager did not take the client's windows in");
+        return QString();
     }
 
     // The icon the client put into the tray; 0 when there is none.
@@ -554,7 +564,7 @@ private:
             // A row that ended early may have left another workspace in view.
             QVERIFY(desktop::rootNumber("_NET_CURRENT_DESKTOP") <= 0
                     || desktop::wmctrl({QStringLiteral("-s"), QStringLiteral("0")}));
-            QVERIFY2(startClient(false), "the client did not start its services");
+            QVERIFY2(startClient(false), qPrintable(startProblem));
         }
         clientClean = false;
         // Another program a row started ends with the row, however it ended.
@@ -1099,7 +1109,7 @@ private slots:
         QFETCH(bool, removal);
         QFETCH(QString, answer);
         clientClean = false;
-        QVERIFY2(startClient(true), "the client did not start its services or log in");
+        QVERIFY2(startClient(true), qPrintable(startProblem));
         QVERIFY2(waitUntil([&] { return trayIcon() != 0; }, 10000, lookMs), "no tray icon");
         QString problem;
         QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(problem));
@@ -1161,7 +1171,7 @@ private slots:
         const qreal secondRatio = factors.section(QLatin1Char(','), 1, 1).toDouble();
         QVERIFY2(secondRatio > 0, "ORBELA_CLIENT_SCALE names no factor of the second screen");
         clientClean = false;
-        QVERIFY2(startClient(false), "the client did not start its services");
+        QVERIFY2(startClient(false), qPrintable(startProblem));
         QString problem;
         QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(QStringLiteral("on the first screen: ") + problem));
         // Onto the second screen, which starts at the first one's width, and
@@ -1221,7 +1231,7 @@ private slots:
             QVERIFY2(waitUntil([&] { return popupShown(); }, 60000, lookMs), "no look-up failure shown");
             QVERIFY(clickQuestionButton(QPoint(340 + 45, 215 + 16))); // the one button, at the right
         } else {
-            QVERIFY2(startClient(false), "the client did not start its services");
+            QVERIFY2(startClient(false), qPrintable(startProblem));
             QString problem;
             QVERIFY2(pairSettlesAt(startBody(), &problem), qPrintable(problem));
             if (end == QLatin1String("tray")) {

@@ -102,12 +102,7 @@ private slots:
             QVERIFY2(earlierDesktop->isReady(), qPrintable(earlierDesktop->error()));
         }
         QVERIFY2(startClientAndWait(server, dir, client), "the client did not start its services");
-        QVERIFY2(waitUntil([&] {
-                     titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
-                     body = desktop::managedWindow(QStringLiteral("Orbela"));
-                     return titleBar && body;
-                 }),
-                 "the client's windows are not shown");
+        QVERIFY2(desktop::managedPair(titleBar, body), "the client's windows are not shown");
         QVERIFY2(inOrderSoon(), qPrintable("at start: " + orderProblem()));
 
         if (!stoppedFirst.isEmpty()) {

@@ -50,11 +50,7 @@ private:
             storeWindowSettings(dir, bodyRect);
             if (!startClientAndWait(server, dir, client))
                 return QStringLiteral("the client did not start its services");
-            if (!waitUntil([&] {
-                    titleBar = desktop::managedWindow(QStringLiteral("Orbela游戏平台"));
-                    body = desktop::managedWindow(QStringLiteral("Orbela"));
-                    return titleBar && body;
-                }))
+            if (!desktop::managedPair(titleBar, body))
                 return QStringLiteral("the client's windows are not shown");
             return QString();
         }
