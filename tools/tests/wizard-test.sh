@@ -28,9 +28,25 @@ unset DISPLAY WAYLAND_DISPLAY http_proxy https_proxy ftp_proxy all_proxy no_prox
 # A UTF-8 Unix locale, so Wine can write file names such as "卸载Orbela.lnk".
 if [ "${LC_ALL:-}" != zh_CN.UTF-8 ]; then export LC_ALL=C.UTF-8; fi
 
+export WINEPREFIX=$WORK/prefix
+# CTest ends a test that overran its time by stopping and killing each process
+# of the test's tree: no trap of ours runs. Wine's server, its services and the
+# programs a Windows program starts are no part of that tree (Wine starts them
+# detached), so a watcher outside it ends them all once this shell has gone.
+# A watcher of an earlier run of this test is let finish first, or it would end
+# this run's server.
+watcher_file=$WORK.watcher
+watcher=$(cat "$watcher_file" 2>/dev/null || true)
+if [ -n "$watcher" ] && grep -qs wizard-test-watcher "/proc/$watcher/cmdline"; then
+  tail --pid="$watcher" -f /dev/null
+fi
+# And what a run ended before the watcher existed left running.
+[ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null || true
 rm -rf "$WORK"
 mkdir -p "$WORK"
-export WINEPREFIX=$WORK/prefix
+( setsid bash -c 'tail --pid="$1" -f /dev/null; wineserver -k' wizard-test-watcher "$$" \
+    </dev/null >/dev/null 2>&1 &
+  echo $! >"$watcher_file" )
 template=$ORBELA_WINE_TEMPLATE
 [ -d "$template" ] || { echo "wizard-test: no template prefix $template (run scripts/setup.sh)" >&2; exit 1; }
 windows_copy_template "$template" "$WINEPREFIX"
@@ -38,6 +54,9 @@ windows_copy_template "$template" "$WINEPREFIX"
 cleanup() {
   local status=$?
   wineserver -k 2>/dev/null || true
+  # Ended here: the watcher has nothing left to do.
+  kill -- "-$(cat "$watcher_file")" 2>/dev/null || true
+  rm -f "$watcher_file"
   standin_stop
   # The prefix is kept after a failure, for a look at what the test left.
   [ "$status" = 0 ] && rm -rf "$WINEPREFIX"
@@ -127,7 +146,16 @@ driver() {
   case $1 in
     wait|gone|answers) [[ ${3:-} =~ ^[0-9]+$ ]] && secs=$((30 + $3 / 1000)) ;;
   esac
-  wrun "$secs" "$WIN_BIN/WizardDriver.exe" "$@"
+  local status=0
+  wrun "$secs" "$WIN_BIN/WizardDriver.exe" "$@" || status=$?
+  # Its own answers end with 0, 1 or 2; anything else (a cut, a crash) has no
+  # answer line, so the failure it leads to says what happened here.
+  case $status in
+    0|1|2) ;;
+    124) echo "wizard-test: WizardDriver.exe $1 was cut after $secs s" >&2 ;;
+    *) echo "wizard-test: WizardDriver.exe $1 ended with $status" >&2 ;;
+  esac
+  return "$status"
 }
 
 # add_drive LETTER DIR: a drive of the prefix backed by a Unix folder.
