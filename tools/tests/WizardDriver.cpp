@@ -1,5 +1,5 @@
 // Drives wizard windows from outside for the tests: finds them by title, reads
-// their laid-out control tree through the frame window's WM_COPYDATA query
+// their laid-out control tree through the frame window's tree query
 // (processes started with ORBELA_WIZARD_QUERY=1), clicks and types into
 // controls, and reads what a wizard leaves behind (links, the uninstall entry,
 // folders). One line per answer on standard output (UTF-8); exit code 0 on
@@ -24,6 +24,9 @@ const int kExitTimeout = 2;
 const int kExitUsage = 64;
 const DWORD kDefaultWaitMs = 10000;
 const DWORD kPollMs = 50;
+// A loaded machine's wizard may be slow to come to a query; the test's own
+// wrapper gives a command 30 s in all.
+const DWORD kAnswerWaitMs = 15000;
 
 const wchar_t* const kHelp =
     L"WizardDriver.exe COMMAND ARGUMENTS   (one answer line; exit 1 failure, 2 time-out)\n"
@@ -117,53 +120,18 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
     return parts;
 }
 
-std::wstring g_answer;
-bool g_answered = false;
-
-LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// The window's control tree; empty when it does not answer. The query waits
+// behind the input this driver posted before, so the tree is as that input left it.
+std::vector<ControlLine> QueryTree(HWND target, std::wstring* text = NULL)
 {
-    if (message == WM_COPYDATA) {
-        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (data != NULL && data->dwData == DirectUI::TreeQueryId() && data->lpData != NULL) {
-            g_answer.assign(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
-            while (!g_answer.empty() && g_answer.back() == L'\0')
-                g_answer.pop_back();
-            g_answered = true;
-            return TRUE;
-        }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND AnswerWindow()
-{
-    static HWND window = NULL;
-    if (window == NULL) {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = AnswerWindowProc;
-        windowClass.hInstance = GetModuleHandleW(NULL);
-        windowClass.lpszClassName = L"OrbelaWizardDriver";
-        RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
-                                 windowClass.hInstance, NULL);
-    }
-    return window;
-}
-
-// The window's control tree; empty when it does not answer.
-std::vector<ControlLine> QueryTree(HWND target)
-{
-    g_answered = false;
-    g_answer.clear();
-    COPYDATASTRUCT query = {};
-    query.dwData = DirectUI::TreeQueryId();
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(AnswerWindow()),
-                        reinterpret_cast<LPARAM>(&query), SMTO_ABORTIFHUNG, 5000, &result);
     std::vector<ControlLine> controls;
-    if (!g_answered)
+    DirectUI::CUIString answer;
+    if (!DirectUI::QueryControlTree(target, kAnswerWaitMs, answer))
         return controls;
-    for (const std::wstring& line : Split(g_answer, L'\n')) {
+    const std::wstring lines(answer.GetData(), answer.GetLength());
+    if (text != NULL)
+        *text = lines;
+    for (const std::wstring& line : Split(lines, L'\n')) {
         ControlLine control;
         if (ParseDumpLine(line, control))
             controls.push_back(control);
@@ -403,8 +371,9 @@ int RunCommand(int argc, wchar_t** argv)
             PrintLine(std::wstring(className) + L" " + std::to_wstring(rect.right - rect.left) + L"x" +
                       std::to_wstring(rect.bottom - rect.top));
         } else {
-            QueryTree(window);
-            for (const std::wstring& line : Split(g_answer, L'\n'))
+            std::wstring text;
+            QueryTree(window, &text);
+            for (const std::wstring& line : Split(text, L'\n'))
                 if (!line.empty())
                     PrintLine(line);
         }
