@@ -35,6 +35,7 @@ const wchar_t* const kHelp =
     L"  click TITLE NAME        cursor over the control's centre, posted move, press, release\n"
     L"  text TITLE NAME         the control's text\n"
     L"  shown TITLE NAME        1 when the control is visible, else 0\n"
+    L"  showing TITLE NAME [ms] until the window has that control visible\n"
     L"  type TITLE NAME TEXT    clicks the edit, then types TEXT into its native child\n"
     L"  close TITLE [sent]      posts SC_CLOSE to the window (\"sent\": sends it, as the system menu does)\n"
     L"  maximize TITLE          posts SC_MAXIMIZE to the window\n"
@@ -122,11 +123,11 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
 
 // The window's control tree; empty when it does not answer. The query waits
 // behind the input this driver posted before, so the tree is as that input left it.
-std::vector<ControlLine> QueryTree(HWND target, std::wstring* text = NULL)
+std::vector<ControlLine> QueryTree(HWND target, std::wstring* text = NULL, DWORD waitMs = kAnswerWaitMs)
 {
     std::vector<ControlLine> controls;
     DirectUI::CUIString answer;
-    if (!DirectUI::QueryControlTree(target, kAnswerWaitMs, answer))
+    if (!DirectUI::QueryControlTree(target, waitMs, answer))
         return controls;
     const std::wstring lines(answer.GetData(), answer.GetLength());
     if (text != NULL)
@@ -274,6 +275,29 @@ int RunCommand(int argc, wchar_t** argv)
         PrintLine(L"ok");
         return 0;
     }
+    if (command == L"showing" && need(2)) {
+        // Polled here, not by a driver started for each look: a test waiting
+        // on a loaded machine leaves the time to the wizard it waits for.
+        const DWORD waitMs = WaitArgument(argc, argv, 4);
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const DWORD spent = GetTickCount() - start;
+            HWND window = FindWindowW(NULL, argv[2]);
+            if (window != NULL) {
+                for (const ControlLine& control : QueryTree(window, NULL, spent < waitMs ? waitMs - spent : 0)) {
+                    if (control.name == argv[3] && control.visible) {
+                        PrintLine(L"ok");
+                        return 0;
+                    }
+                }
+            }
+            if (GetTickCount() - start >= waitMs) {
+                PrintLine(L"timeout");
+                return kExitTimeout;
+            }
+            Sleep(kPollMs);
+        }
+    }
     if ((command == L"click" || command == L"text" || command == L"shown" || command == L"hittest") && need(2)) {
         Target target = FindControl(argv[2], argv[3]);
         if (target.status != 0)
@@ -407,11 +431,22 @@ int RunCommand(int argc, wchar_t** argv)
     }
     if (command == L"run" && need(1)) {
         std::wstring commandLine = argv[2];
+        // Windows gives an UninstallString no output of the one who started
+        // it: this driver's answer must not be written into after it ended.
+        SECURITY_ATTRIBUTES inherited = {sizeof(inherited), NULL, TRUE};
+        HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 OPEN_EXISTING, 0, NULL);
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
         PROCESS_INFORMATION process = {};
-        if (!CreateProcessW(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
-            PrintLine(L"failed " + std::to_wstring(GetLastError()));
+        BOOL started = CreateProcessW(NULL, &commandLine[0], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process);
+        DWORD error = GetLastError();
+        if (nul != INVALID_HANDLE_VALUE)
+            CloseHandle(nul);
+        if (!started) {
+            PrintLine(L"failed " + std::to_wstring(error));
             return kExitFailure;
         }
         CloseHandle(process.hThread);

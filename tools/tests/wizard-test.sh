@@ -101,12 +101,16 @@ expect() {
 
 # wrun SECS EXE [ARGS]: runs a Windows program; its exit code, 124 on a hang.
 # Standard output comes without carriage returns. It goes through a file, not
-# a pipe, because programs the program starts keep their copy of it open.
+# a pipe, because programs the program starts keep their copy of it open; a
+# file of its own for each run, as they may still write into it (a wizard
+# prints at its end) while a later run's answer is being read.
 wrun() {
   local secs=$1; shift
-  local status=0 out=$WORK/wrun.out
+  local status=0 out
+  out=$(mktemp "$WORK/wrun.XXXXXX")
   timeout -k 5 "$secs" wine "$@" </dev/null >"$out" || status=$?
   tr -d '\r' <"$out"
+  rm -f "$out"
   return "$status"
 }
 
@@ -145,6 +149,7 @@ driver() {
   local secs=30
   case $1 in
     wait|gone|answers) [[ ${3:-} =~ ^[0-9]+$ ]] && secs=$((30 + $3 / 1000)) ;;
+    showing) [[ ${4:-} =~ ^[0-9]+$ ]] && secs=$((30 + $4 / 1000)) ;;
   esac
   local status=0
   wrun "$secs" "$WIN_BIN/WizardDriver.exe" "$@" || status=$?
@@ -157,6 +162,11 @@ driver() {
   esac
   return "$status"
 }
+
+# wait_control TITLE NAME SECS: until that window shows that control; false
+# after SECS seconds. The driver looks for it itself: a driver started for
+# each look costs a loaded machine the time the wizard needs.
+wait_control() { [ "$(driver showing "$1" "$2" "$(($3 * 1000))")" = ok ]; }
 
 # add_drive LETTER DIR: a drive of the prefix backed by a Unix folder.
 add_drive() { mkdir -p "$2"; ln -sfn "$2" "$WINEPREFIX/dosdevices/${1,,}:"; }
