@@ -1,10 +1,13 @@
-# A wizard test that CTest ends at its time-out (each process of its tree
-# stopped and killed, no trap run) leaves nothing of its prefix running: not
-# the Wine server, not Wine's services, not a program that a Windows program
-# started, not the store stand-in.
-: "${ORBELA_WIZARD_TEST:?}" "${CTEST_COMMAND:?}"
+# Tests ended from outside leave nothing of their prefixes running: not the
+# Wine server, not Wine's services, not a program that a Windows program
+# started, not the store stand-in. A wizard test that CTest ends at its
+# time-out (each process of its tree stopped and killed, no trap run), and a
+# CTest run of the Windows tests that is killed itself (their shared prefix).
+: "${ORBELA_WIZARD_TEST:?}" "${ORBELA_WINE_TEST:?}" "${CTEST_COMMAND:?}"
 inner=$WORK/inner
 inner_prefix=$inner/work/prefix
+shared=$WORK/shared
+shared_prefix=$shared/prefix
 mkdir -p "$inner/tests"
 cat >"$inner/Overruns.sh" <<'SCRIPT'
 wstart probe "$WIN_BIN/HelperProbe.exe" stay
@@ -33,11 +36,15 @@ prefix_processes() {
     fi
   done
 }
-# Whatever the row finds, nothing of the inner test outlives it.
+# Whatever the rows find, nothing of their tests outlives them.
 end_inner() {
+  local prefix
   [ -z "${ctest_pid:-}" ] || kill "$ctest_pid" 2>/dev/null
-  prefix_processes "$inner_prefix" | while read -r pid _; do kill -KILL "$pid" 2>/dev/null; done
-  [ ! -d "$inner_prefix" ] || WINEPREFIX=$inner_prefix wineserver -k 2>/dev/null
+  [ -z "${shared_ctest:-}" ] || kill -KILL "$shared_ctest" 2>/dev/null
+  for prefix in "$inner_prefix" "$shared_prefix"; do
+    prefix_processes "$prefix" | while read -r pid _; do kill -KILL "$pid" 2>/dev/null; done
+    [ ! -d "$prefix" ] || WINEPREFIX=$prefix wineserver -k 2>/dev/null
+  done
   return 0
 }
 trap 'end_status=$?; set +e; end_inner; (exit "$end_status"); cleanup' EXIT
@@ -58,3 +65,28 @@ if ! wait_for 30 inner_ended; then
   fail "running 30 s after the test was ended: $(prefix_processes "$inner_prefix" | tr '\n' ';')"
 fi
 echo "ok: nothing of the ended test's prefix runs"
+
+echo "--- a CTest run of the Windows tests killed from outside"
+mkdir -p "$shared/tests"
+cat >"$shared/tests/CTestTestfile.cmake" <<CTEST
+add_test(start "$ORBELA_WINE_TEST" start "$shared_prefix")
+add_test(stop "$ORBELA_WINE_TEST" stop "$shared_prefix")
+add_test(stays "$ORBELA_WINE_TEST" run "$shared_prefix" 600 "$WIN_BIN/HelperProbe.exe" stay)
+set_tests_properties(start PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "ORBELA_CACHE=$ORBELA_CACHE")
+set_tests_properties(stop PROPERTIES FIXTURES_CLEANUP wine)
+set_tests_properties(stays PROPERTIES FIXTURES_REQUIRED wine)
+CTEST
+"$CTEST_COMMAND" --test-dir "$shared/tests" >"$shared/ctest.out" 2>&1 &
+shared_ctest=$!
+# Wine is started in the prefix only once the run's start has made it.
+wait_for 120 grep -q 'start .*Passed' "$shared/ctest.out" || fail "the run's start failed: $(cat "$shared/ctest.out")"
+probe_up() { WINEPREFIX=$shared_prefix wrun 30 "$WIN_BIN/WizardDriver.exe" wait "Orbela helper probe" 1000 >/dev/null; }
+wait_for 120 probe_up || fail "the test of the run did not start: $(cat "$shared/ctest.out")"
+kill -KILL "$shared_ctest"
+wait "$shared_ctest" 2>/dev/null || true
+echo "ok: CTest was killed while its test ran"
+shared_ended() { [ -z "$(prefix_processes "$shared_prefix")" ]; }
+if ! wait_for 30 shared_ended; then
+  fail "running 30 s after CTest was killed: $(prefix_processes "$shared_prefix" | tr '\n' ';')"
+fi
+echo "ok: nothing of the killed run's prefix runs"
