@@ -2,7 +2,8 @@
 # Runs Windows programs under Wine, headless and quiet.
 #   wine-test.sh template DIR            make a prefix from scratch (the cached template)
 #   wine-test.sh template-path           where the cached template lives
-#   wine-test.sh start PREFIX            copy the template to PREFIX, start a warm wineserver
+#   wine-test.sh start PREFIX            copy the template to PREFIX, start a warm wineserver that
+#                                        ends at the stop, or when the caller (CTest) has gone
 #   wine-test.sh run PREFIX SECS EXE...  run EXE in PREFIX; its exit code, 124 on a hang
 #   wine-test.sh stop PREFIX             stop PREFIX's wineserver
 # CTest calls start and stop as the fixture around every Windows test.
@@ -82,12 +83,24 @@ case "$cmd" in
     prefix=$2 template=$ORBELA_WINE_TEMPLATE
     [ -d "$template" ] || { echo "wine-test: no template prefix $template (run scripts/setup.sh)" >&2; exit 1; }
     export WINEPREFIX=$prefix
+    # A watcher of an earlier run is let finish first, or it would end this run's server.
+    watcher=$(cat "$prefix.watcher" 2>/dev/null || true)
+    if [ -n "$watcher" ] && grep -qs wine-test-watcher "/proc/$watcher/cmdline"; then
+      tail --pid="$watcher" -f /dev/null
+    fi
     [ -d "$prefix" ] && { wineserver -k 2>/dev/null || true; rm -rf "$prefix"; }
     windows_copy_template "$template" "$prefix"
     # The server and Wine's services start detached from our stdio, or they
     # would hold CTest's output pipe open for good.
     wineserver -p </dev/null >/dev/null 2>&1
     wine cmd /c exit </dev/null >/dev/null 2>&1
+    # The server stays for the whole run, until the stop. A run ended from
+    # outside (CTest itself killed) never gets there: a watcher outside its
+    # process tree ends the server and its programs once CTest, the one who
+    # started this, has gone.
+    ( setsid bash -c 'tail --pid="$1" -f /dev/null; wineserver -k' wine-test-watcher "$PPID" \
+        </dev/null >/dev/null 2>&1 &
+      echo $! >"$prefix.watcher" )
     ;;
   run)
     prefix=$2 secs=$3; shift 3
@@ -102,6 +115,10 @@ case "$cmd" in
   stop)
     export WINEPREFIX=$2
     [ -d "$2" ] && wineserver -k 2>/dev/null || true
+    if [ -s "$2.watcher" ]; then
+      kill -- "-$(cat "$2.watcher")" 2>/dev/null || true
+      rm -f "$2.watcher"
+    fi
     ;;
   *)
     echo "usage: wine-test.sh template DIR | start PREFIX | run PREFIX SECS EXE [ARGS] | stop PREFIX" >&2

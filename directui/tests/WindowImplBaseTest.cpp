@@ -1,4 +1,5 @@
 #include "control/ControlUI.h"
+#include "window/TreeQuery.h"
 #include "window/WindowImplBase.h"
 #include "SkinLoadBox.h"
 #include "WaitingMessages.h"
@@ -246,6 +247,85 @@ TEST(WindowImplBase, EscapeDoesNotCloseAndCloseButtonEndsShowModalWithOne)
     EXPECT_EQ(1u, sample.frame.ShowModal());
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(1, sample.frame.ready);
+}
+
+// A driver in another thread or process asks for the tree of a frame whose
+// thread is busy: what it posted before the query (SC_MAXIMIZE, as the
+// driver's maximize posts it) and the layout that asks for are in the answer,
+// as is the first layout of a frame asked before it ever painted.
+struct TreeAsker
+{
+    HWND frame;
+    bool maximise;
+    bool answered;
+    CUIString answer;
+};
+
+DWORD WINAPI AskForTree(LPVOID data)
+{
+    TreeAsker* asker = static_cast<TreeAsker*>(data);
+    if (asker->maximise) ::PostMessageW(asker->frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    asker->answered = QueryControlTree(asker->frame, 20000, asker->answer);
+    return 0;
+}
+
+// The dump's line of the named control.
+std::wstring LineOf(const CUIString& dump, const wchar_t* name)
+{
+    std::wstring text(dump.GetData(), dump.GetLength());
+    size_t at = text.find(std::wstring(L" \"") + name + L"\" ");
+    if (at == std::wstring::npos) return std::wstring();
+    size_t start = text.rfind(L'\n', at);
+    start = start == std::wstring::npos ? 0 : start + 1;
+    return text.substr(start, text.find(L'\n', at) - start);
+}
+
+TEST(WindowImplBase, ATreeQueryAnswersAfterTheInputPostedBeforeIt)
+{
+    ::SetEnvironmentVariableW(L"ORBELA_WIZARD_QUERY", L"1");
+    const struct {
+        const char* what;
+        bool paintedFirst;
+        bool maximise;
+        const wchar_t* shown;
+        const wchar_t* hidden;
+    } rows[] = {
+        { "a frame not yet painted", false, false, L"maxbtn", L"restorebtn" },
+        { "a maximise posted before the query", true, true, L"restorebtn", L"maxbtn" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ForgetSkinLocation();
+        TestFrame frame(SkinSourceZipResource, L"main.xml");
+        HWND hwnd = frame.Create(NULL, L"frame", WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0);
+        ASSERT_NE(hwnd, static_cast<HWND>(NULL));
+        ::ShowWindow(hwnd, SW_SHOWNORMAL);
+        if (row.paintedFirst) {
+            ::UpdateWindow(hwnd);
+            DispatchWaitingMessages();
+        }
+        TreeAsker asker = { hwnd, row.maximise, false, CUIString() };
+        HANDLE thread = ::CreateThread(NULL, 0, AskForTree, &asker, 0, NULL);
+        ASSERT_NE(thread, static_cast<HANDLE>(NULL));
+        // This thread stays busy until the query waits for it, sent or posted.
+        const UINT query = static_cast<UINT>(TreeQueryId());
+        MSG waiting;
+        DWORD start = ::GetTickCount();
+        while ((HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) == 0 &&
+               !::PeekMessageW(&waiting, hwnd, query, query, PM_NOREMOVE) && ::GetTickCount() - start < 20000)
+            ::Sleep(10);
+        // Input already seen by the look above counts too.
+        while (::MsgWaitForMultipleObjectsEx(1, &thread, 20000, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1)
+            DispatchWaitingMessages();
+        ::CloseHandle(thread);
+        ASSERT_TRUE(asker.answered) << "no answer";
+        std::wstring shown = LineOf(asker.answer, row.shown), hidden = LineOf(asker.answer, row.hidden);
+        EXPECT_NE(shown.find(L" visible "), std::wstring::npos) << "the answer shows the state after the input";
+        EXPECT_NE(hidden.find(L" hidden "), std::wstring::npos) << "the answer shows the state after the input";
+        EXPECT_EQ(shown.find(L" 0,0,0,0 "), std::wstring::npos) << "the answer's layout is done";
+        EXPECT_EQ(IsZoomed(hwnd) != FALSE, row.maximise);
+        ::DestroyWindow(hwnd);
+    }
 }
 
 // A frame's controls go when the frame object is deleted, however its window

@@ -17,6 +17,30 @@ bool QueriesEnabled()
     return enabled == 1;
 }
 
+// The asking thread's answers arrive at its message window.
+struct AskingState {
+    CUIString answer;
+    bool answered;
+};
+
+LRESULT CALLBACK AskingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        AskingState* state = reinterpret_cast<AskingState*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (state != NULL && data != NULL && data->dwData == TreeQueryId() && data->lpData != NULL) {
+            const WCHAR* text = static_cast<const WCHAR*>(data->lpData);
+            int length = static_cast<int>(data->cbData / sizeof(WCHAR));
+            while (length > 0 && text[length - 1] == L'\0')
+                --length;
+            state->answer = CUIString(text, length);
+            state->answered = true;
+            return TRUE;
+        }
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
 } // namespace
 
 ULONG_PTR TreeQueryId()
@@ -25,19 +49,50 @@ ULONG_PTR TreeQueryId()
     return id;
 }
 
-bool AnswerTreeQuery(CControlUI* root, WPARAM asker, LPARAM copyData, HWND self)
+bool IsTreeQuery(UINT message)
 {
-    const COPYDATASTRUCT* query = reinterpret_cast<const COPYDATASTRUCT*>(copyData);
-    if (query == NULL || query->dwData != TreeQueryId() || !QueriesEnabled()) return false;
+    return message == TreeQueryId() && QueriesEnabled();
+}
+
+void AnswerTreeQuery(CControlUI* root, WPARAM asker, HWND self)
+{
     HWND askingWindow = reinterpret_cast<HWND>(asker);
-    if (!::IsWindow(askingWindow)) return true;
+    if (!::IsWindow(askingWindow)) return;
     CUIString lines = DumpControlTree(root);
     COPYDATASTRUCT answer;
     answer.dwData = TreeQueryId();
     answer.cbData = static_cast<DWORD>((lines.GetLength() + 1) * sizeof(WCHAR));
     answer.lpData = const_cast<LPWSTR>(lines.GetData());
     ::SendMessageW(askingWindow, WM_COPYDATA, reinterpret_cast<WPARAM>(self), reinterpret_cast<LPARAM>(&answer));
-    return true;
+}
+
+bool QueryControlTree(HWND target, DWORD timeoutMs, CUIString& answer)
+{
+    static const WCHAR* const kClass = L"OrbelaTreeQueryAnswer";
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = AskingWindowProc;
+    windowClass.hInstance = ::GetModuleHandleW(NULL);
+    windowClass.lpszClassName = kClass;
+    ::RegisterClassW(&windowClass);  // fails harmlessly once registered
+    HWND asking = ::CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, windowClass.hInstance, NULL);
+    if (asking == NULL) return false;
+    AskingState state;
+    state.answered = false;
+    ::SetWindowLongPtrW(asking, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    // Posted, the query waits behind the input posted before it (a sent one
+    // would overtake that input).
+    if (::PostMessageW(target, static_cast<UINT>(TreeQueryId()), reinterpret_cast<WPARAM>(asking), 0)) {
+        DWORD start = ::GetTickCount();
+        while (!state.answered && ::IsWindow(target) && ::GetTickCount() - start < timeoutMs) {
+            ::MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+            MSG message;
+            while (::PeekMessageW(&message, NULL, 0, 0, PM_REMOVE))
+                ::DispatchMessageW(&message);
+        }
+    }
+    ::DestroyWindow(asking);
+    answer = state.answer;
+    return state.answered;
 }
 
 } // namespace DirectUI

@@ -291,7 +291,13 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&)
 
 LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_COPYDATA && AnswerTreeQuery(m_PaintManager.GetRoot(), wParam, lParam, m_hWnd)) return TRUE;
+    if (IsTreeQuery(msg)) {
+        // A layout the input before asked for happens at the next paint: the
+        // answer waits for it.
+        ::UpdateWindow(m_hWnd);
+        AnswerTreeQuery(m_PaintManager.GetRoot(), wParam, m_hWnd);
+        return 0;
+    }
     LRESULT result = 0;
     bool handled = true;
     switch (msg) {

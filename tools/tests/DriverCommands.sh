@@ -3,7 +3,7 @@
 # folders, started command lines, and its exit codes.
 probe_title="Orbela helper probe"
 helpers=$(driver --help)
-for command in wait gone click text shown type close minimize iconic hittest owner enabled answers lnk reg folder run hold; do
+for command in wait gone click text shown showing type close minimize iconic hittest owner enabled answers lnk reg folder run hold; do
   # A here-string, not a pipe: grep -q ends at its first match, and the writer's
   # SIGPIPE would fail the pipeline under pipefail.
   grep -q "^  $command " <<<"$helpers" || fail "--help does not list $command"
@@ -25,6 +25,9 @@ expect "$(driver answers "$probe_title")" 1 "the probe's window answers a sent m
 
 status=0; driver text "$probe_title" no_such_control >/dev/null || status=$?
 expect "$status" 1 "a missing control fails with 1"
+expect "$(driver showing "$probe_title" probe_edit 30000)" ok "showing finds a visible control"
+status=0; driver showing "$probe_title" no_such_control 300 >/dev/null || status=$?
+expect "$status" 2 "showing a control that never comes times out with 2"
 driver close "$probe_title" >/dev/null
 status=0; driver gone "$probe_title" 10000 >/dev/null || status=$?
 expect "$status" 0 "the probe's window goes on SC_CLOSE"

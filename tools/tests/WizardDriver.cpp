@@ -1,5 +1,5 @@
 // Drives wizard windows from outside for the tests: finds them by title, reads
-// their laid-out control tree through the frame window's WM_COPYDATA query
+// their laid-out control tree through the frame window's tree query
 // (processes started with ORBELA_WIZARD_QUERY=1), clicks and types into
 // controls, and reads what a wizard leaves behind (links, the uninstall entry,
 // folders). One line per answer on standard output (UTF-8); exit code 0 on
@@ -24,6 +24,9 @@ const int kExitTimeout = 2;
 const int kExitUsage = 64;
 const DWORD kDefaultWaitMs = 10000;
 const DWORD kPollMs = 50;
+// A loaded machine's wizard may be slow to come to a query; the test's own
+// wrapper gives a command 30 s in all.
+const DWORD kAnswerWaitMs = 15000;
 
 const wchar_t* const kHelp =
     L"WizardDriver.exe COMMAND ARGUMENTS   (one answer line; exit 1 failure, 2 time-out)\n"
@@ -32,6 +35,7 @@ const wchar_t* const kHelp =
     L"  click TITLE NAME        cursor over the control's centre, posted move, press, release\n"
     L"  text TITLE NAME         the control's text\n"
     L"  shown TITLE NAME        1 when the control is visible, else 0\n"
+    L"  showing TITLE NAME [ms] until the window has that control visible\n"
     L"  type TITLE NAME TEXT    clicks the edit, then types TEXT into its native child\n"
     L"  close TITLE [sent]      posts SC_CLOSE to the window (\"sent\": sends it, as the system menu does)\n"
     L"  maximize TITLE          posts SC_MAXIMIZE to the window\n"
@@ -117,53 +121,18 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
     return parts;
 }
 
-std::wstring g_answer;
-bool g_answered = false;
-
-LRESULT CALLBACK AnswerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// The window's control tree; empty when it does not answer. The query waits
+// behind the input this driver posted before, so the tree is as that input left it.
+std::vector<ControlLine> QueryTree(HWND target, std::wstring* text = NULL, DWORD waitMs = kAnswerWaitMs)
 {
-    if (message == WM_COPYDATA) {
-        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (data != NULL && data->dwData == DirectUI::TreeQueryId() && data->lpData != NULL) {
-            g_answer.assign(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
-            while (!g_answer.empty() && g_answer.back() == L'\0')
-                g_answer.pop_back();
-            g_answered = true;
-            return TRUE;
-        }
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND AnswerWindow()
-{
-    static HWND window = NULL;
-    if (window == NULL) {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = AnswerWindowProc;
-        windowClass.hInstance = GetModuleHandleW(NULL);
-        windowClass.lpszClassName = L"OrbelaWizardDriver";
-        RegisterClassW(&windowClass);
-        window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
-                                 windowClass.hInstance, NULL);
-    }
-    return window;
-}
-
-// The window's control tree; empty when it does not answer.
-std::vector<ControlLine> QueryTree(HWND target)
-{
-    g_answered = false;
-    g_answer.clear();
-    COPYDATASTRUCT query = {};
-    query.dwData = DirectUI::TreeQueryId();
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(AnswerWindow()),
-                        reinterpret_cast<LPARAM>(&query), SMTO_ABORTIFHUNG, 5000, &result);
     std::vector<ControlLine> controls;
-    if (!g_answered)
+    DirectUI::CUIString answer;
+    if (!DirectUI::QueryControlTree(target, waitMs, answer))
         return controls;
-    for (const std::wstring& line : Split(g_answer, L'\n')) {
+    const std::wstring lines(answer.GetData(), answer.GetLength());
+    if (text != NULL)
+        *text = lines;
+    for (const std::wstring& line : Split(lines, L'\n')) {
         ControlLine control;
         if (ParseDumpLine(line, control))
             controls.push_back(control);
@@ -306,6 +275,29 @@ int RunCommand(int argc, wchar_t** argv)
         PrintLine(L"ok");
         return 0;
     }
+    if (command == L"showing" && need(2)) {
+        // Polled here, not by a driver started for each look: a test waiting
+        // on a loaded machine leaves the time to the wizard it waits for.
+        const DWORD waitMs = WaitArgument(argc, argv, 4);
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const DWORD spent = GetTickCount() - start;
+            HWND window = FindWindowW(NULL, argv[2]);
+            if (window != NULL) {
+                for (const ControlLine& control : QueryTree(window, NULL, spent < waitMs ? waitMs - spent : 0)) {
+                    if (control.name == argv[3] && control.visible) {
+                        PrintLine(L"ok");
+                        return 0;
+                    }
+                }
+            }
+            if (GetTickCount() - start >= waitMs) {
+                PrintLine(L"timeout");
+                return kExitTimeout;
+            }
+            Sleep(kPollMs);
+        }
+    }
     if ((command == L"click" || command == L"text" || command == L"shown" || command == L"hittest") && need(2)) {
         Target target = FindControl(argv[2], argv[3]);
         if (target.status != 0)
@@ -403,8 +395,9 @@ int RunCommand(int argc, wchar_t** argv)
             PrintLine(std::wstring(className) + L" " + std::to_wstring(rect.right - rect.left) + L"x" +
                       std::to_wstring(rect.bottom - rect.top));
         } else {
-            QueryTree(window);
-            for (const std::wstring& line : Split(g_answer, L'\n'))
+            std::wstring text;
+            QueryTree(window, &text);
+            for (const std::wstring& line : Split(text, L'\n'))
                 if (!line.empty())
                     PrintLine(line);
         }
@@ -438,11 +431,22 @@ int RunCommand(int argc, wchar_t** argv)
     }
     if (command == L"run" && need(1)) {
         std::wstring commandLine = argv[2];
+        // Windows gives an UninstallString no output of the one who started
+        // it: this driver's answer must not be written into after it ended.
+        SECURITY_ATTRIBUTES inherited = {sizeof(inherited), NULL, TRUE};
+        HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 OPEN_EXISTING, 0, NULL);
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
         PROCESS_INFORMATION process = {};
-        if (!CreateProcessW(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) {
-            PrintLine(L"failed " + std::to_wstring(GetLastError()));
+        BOOL started = CreateProcessW(NULL, &commandLine[0], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process);
+        DWORD error = GetLastError();
+        if (nul != INVALID_HANDLE_VALUE)
+            CloseHandle(nul);
+        if (!started) {
+            PrintLine(L"failed " + std::to_wstring(error));
             return kExitFailure;
         }
         CloseHandle(process.hThread);

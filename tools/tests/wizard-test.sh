@@ -54,9 +54,25 @@ unset DISPLAY WAYLAND_DISPLAY http_proxy https_proxy ftp_proxy all_proxy no_prox
 # A UTF-8 Unix locale, so Wine can write file names such as "卸载Orbela.lnk".
 if [ "${LC_ALL:-}" != zh_CN.UTF-8 ]; then export LC_ALL=C.UTF-8; fi
 
+export WINEPREFIX=$WORK/prefix
+# CTest ends a test that overran its time by stopping and killing each process
+# of the test's tree: no trap of ours runs. Wine's server, its services and the
+# programs a Windows program starts are no part of that tree (Wine starts them
+# detached), so a watcher outside it ends them all once this shell has gone.
+# A watcher of an earlier run of this test is let finish first, or it would end
+# this run's server.
+watcher_file=$WORK.watcher
+watcher=$(cat "$watcher_file" 2>/dev/null || true)
+if [ -n "$watcher" ] && grep -qs wizard-test-watcher "/proc/$watcher/cmdline"; then
+  tail --pid="$watcher" -f /dev/null
+fi
+# And what a run ended before the watcher existed left running.
+[ ! -d "$WINEPREFIX" ] || wineserver -k 2>/dev/null || true
 rm -rf "$WORK"
 mkdir -p "$WORK"
-export WINEPREFIX=$WORK/prefix
+( setsid bash -c 'tail --pid="$1" -f /dev/null; wineserver -k' wizard-test-watcher "$$" \
+    </dev/null >/dev/null 2>&1 &
+  echo $! >"$watcher_file" )
 template=$ORBELA_WINE_TEMPLATE
 [ -d "$template" ] || { echo "wizard-test: no template prefix $template (run scripts/setup.sh)" >&2; exit 1; }
 windows_copy_template "$template" "$WINEPREFIX"
@@ -64,6 +80,9 @@ windows_copy_template "$template" "$WINEPREFIX"
 cleanup() {
   local status=$?
   wineserver -k 2>/dev/null || true
+  # Ended here: the watcher has nothing left to do.
+  kill -- "-$(cat "$watcher_file")" 2>/dev/null || true
+  rm -f "$watcher_file"
   standin_stop
   # The prefix is kept after a failure, for a look at what the test left.
   [ "$status" = 0 ] && rm -rf "$WINEPREFIX"
@@ -108,12 +127,16 @@ expect() {
 
 # wrun SECS EXE [ARGS]: runs a Windows program; its exit code, 124 on a hang.
 # Standard output comes without carriage returns. It goes through a file, not
-# a pipe, because programs the program starts keep their copy of it open.
+# a pipe, because programs the program starts keep their copy of it open; a
+# file of its own for each run, as they may still write into it (a wizard
+# prints at its end) while a later run's answer is being read.
 wrun() {
   local secs=$1; shift
-  local status=0 out=$WORK/wrun.out
+  local status=0 out
+  out=$(mktemp "$WORK/wrun.XXXXXX")
   timeout -k 5 "$secs" wine "$@" </dev/null >"$out" || status=$?
   tr -d '\r' <"$out"
+  rm -f "$out"
   return "$status"
 }
 
@@ -152,9 +175,24 @@ driver() {
   local secs=30
   case $1 in
     wait|gone|answers) [[ ${3:-} =~ ^[0-9]+$ ]] && secs=$((30 + $3 / 1000)) ;;
+    showing) [[ ${4:-} =~ ^[0-9]+$ ]] && secs=$((30 + $4 / 1000)) ;;
   esac
-  wrun "$secs" "$WIN_BIN/WizardDriver.exe" "$@"
+  local status=0
+  wrun "$secs" "$WIN_BIN/WizardDriver.exe" "$@" || status=$?
+  # Its own answers end with 0, 1 or 2; anything else (a cut, a crash) has no
+  # answer line, so the failure it leads to says what happened here.
+  case $status in
+    0|1|2) ;;
+    124) echo "wizard-test: WizardDriver.exe $1 was cut after $secs s" >&2 ;;
+    *) echo "wizard-test: WizardDriver.exe $1 ended with $status" >&2 ;;
+  esac
+  return "$status"
 }
+
+# wait_control TITLE NAME SECS: until that window shows that control; false
+# after SECS seconds. The driver looks for it itself: a driver started for
+# each look costs a loaded machine the time the wizard needs.
+wait_control() { [ "$(driver showing "$1" "$2" "$(($3 * 1000))")" = ok ]; }
 
 # add_drive LETTER DIR: a drive of the prefix backed by a Unix folder.
 add_drive() { mkdir -p "$2"; ln -sfn "$2" "$WINEPREFIX/dosdevices/${1,,}:"; }

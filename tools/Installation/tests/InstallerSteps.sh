@@ -14,8 +14,7 @@ start_installer() {
 }
 
 # wait_shown NAME [SECS]: until that control of the installer is visible.
-is_shown() { [ "$(driver shown "$title" "$1")" = 1 ]; }
-wait_shown() { wait_for "${2:-120}" is_shown "$1"; }
+wait_shown() { wait_control "$title" "$1" "${2:-120}"; }
 
 # The notice in the open message box, after waiting for it. A wizard started
 # just before may take long to come up on a loaded machine.

@@ -25,7 +25,6 @@ rows=(
 )
 add_drive E "$WORK/drive-e"
 uninstall_title="Orbela卸载向导"
-uninstall_done() { [ "$(driver shown "$uninstall_title" page_uninstall_ok)" = 1 ]; }
 for row in "${rows[@]}"; do
   IFS='|' read -r typed resolved <<<"$row"
   echo "--- typed $typed"
@@ -47,7 +46,7 @@ for row in "${rows[@]}"; do
   expect "$(driver run "$(driver reg UninstallString)")" started "$typed: the registered uninstaller starts"
   driver wait "$uninstall_title" 60000 >/dev/null || fail "$typed: no uninstaller window"
   driver click "$uninstall_title" down >/dev/null
-  wait_for 60 uninstall_done || fail "$typed: the uninstall did not finish"
+  wait_control "$uninstall_title" page_uninstall_ok 60 || fail "$typed: the uninstall did not finish"
   driver click "$uninstall_title" close_btn >/dev/null
   driver gone "$uninstall_title" 30000 >/dev/null || fail "$typed: the uninstaller did not end"
   wait_for 60 bash -c "[ ! -e \"\$1\" ]" _ "$client_dir" || fail "$typed: the uninstaller left $client"

@@ -114,13 +114,15 @@ PercentRoot MakeRoot(const std::wstring& base, const std::wstring& name, const s
     return made;
 }
 
-bool RunBatch(const std::wstring& text, const std::wstring& folder)
+// Runs the batch under cmd from the folder; empty when it ran and deleted
+// itself, else what went otherwise.
+std::string RunBatch(const std::wstring& text, const std::wstring& folder)
 {
     const std::wstring batch = folder + L"\\DeleteBat.bat";
     std::string bytes(text.begin(), text.end());  // the test's paths are ASCII
     HANDLE file = CreateFileW(batch.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return "the batch could not be written (error " + std::to_string(GetLastError()) + ")";
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
     CloseHandle(file);
@@ -132,11 +134,17 @@ bool RunBatch(const std::wstring& text, const std::wstring& folder)
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(cmd.c_str(), &line[0], NULL, NULL, FALSE, CREATE_NO_WINDOW, NULL, folder.c_str(), &startup, &process))
-        return false;
-    bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
+        return "cmd did not start (error " + std::to_string(GetLastError()) + ")";
+    DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return ended && !Exists(batch);
+    if (waited != WAIT_OBJECT_0)
+        return "cmd did not end within 60 s";
+    if (Exists(batch))
+        return "cmd ended with " + std::to_string(exitCode) + " and left the batch";
+    return std::string();
 }
 
 // The removal as the uninstaller runs it: on its thread, waited for.
@@ -192,7 +200,7 @@ TEST(CleanupBatchTest, TheRemovalAndTheBatchActOnPathsCmdCouldMisread)
         EXPECT_TRUE(Exists(self)) << "the running uninstaller is left to the batch";
         EXPECT_TRUE(Exists(batchRoot.root)) << "the root still holds the client folder";
         EXPECT_TRUE(ClientFolderRemoved(batchRoot.client, self, true));
-        ASSERT_TRUE(RunBatch(CleanupBatchText(self, batchRoot.client, batchRoot.root), base))
+        ASSERT_EQ(RunBatch(CleanupBatchText(self, batchRoot.client, batchRoot.root), base), "")
             << "the batch ran and deleted itself";
         EXPECT_FALSE(Exists(self));
         EXPECT_FALSE(Exists(batchRoot.client)) << "the client folder is gone";
@@ -213,13 +221,13 @@ TEST(CleanupBatchTest, TheBatchNeverRemovesMoreThanAnEmptyFolder)
     HANDLE open = CreateFileW(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(open, INVALID_HANDLE_VALUE);
     DeleteFileW((held.client + L"\\Orbela.exe").c_str());
-    EXPECT_TRUE(RunBatch(CleanupBatchText(exe, held.client, held.root, 2), base))
+    EXPECT_EQ(RunBatch(CleanupBatchText(exe, held.client, held.root, 2), base), "")
         << "the batch gave up and deleted itself";
     EXPECT_TRUE(Exists(exe)) << "the held uninstaller stays, and its folder";
     CloseHandle(open);
 
     PercentRoot more = MakeRoot(base, L"more", L"more sentinel");
-    EXPECT_TRUE(RunBatch(CleanupBatchText(more.client + L"\\Uninstall.exe", more.client, more.root), base));
+    EXPECT_EQ(RunBatch(CleanupBatchText(more.client + L"\\Uninstall.exe", more.client, more.root), base), "");
     EXPECT_FALSE(Exists(more.client + L"\\Uninstall.exe"));
     EXPECT_TRUE(Exists(more.client + L"\\Orbela.exe")) << "a file beside the uninstaller stays, and its folder";
     EXPECT_TRUE(Exists(held.sentinel));

@@ -16,7 +16,7 @@ cp "$client_dir/Uninstall.exe" "$(unixpath "$copy")"
 touch "$hold"
 start_uninstaller "$copy"
 driver click "$uninstall_title" down >/dev/null
-wait_for 30 uninstall_shown page_uninstall_rate || fail "the progress page did not come"
+wait_uninstall_shown page_uninstall_rate 30 || fail "the progress page did not come"
 # Sent, not posted: the answer below comes only after the close was handled.
 driver close "$uninstall_title" sent >/dev/null
 expect "$(driver answers "$uninstall_title" 1000)" 1 "the window answers after the close"
@@ -35,7 +35,7 @@ touch "$hold"
 export ORBELA_UNINSTALL_CLOSE_WAIT_MS=1000
 start_uninstaller "$copy"
 driver click "$uninstall_title" down >/dev/null
-wait_for 30 uninstall_shown page_uninstall_rate || fail "the progress page did not come"
+wait_uninstall_shown page_uninstall_rate 30 || fail "the progress page did not come"
 driver close "$uninstall_title" sent >/dev/null
 driver gone "$uninstall_title" 30000 >/dev/null || fail "the window did not close when its wait ran out"
 wait_exit "$UNINSTALLER_PID" 30 || fail "the uninstaller did not end"

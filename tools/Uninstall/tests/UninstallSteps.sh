@@ -61,11 +61,13 @@ run_registered_uninstaller() {
 }
 
 uninstall_shown() { [ "$(driver shown "$uninstall_title" "$1")" = 1 ]; }
+# wait_uninstall_shown NAME SECS: until the uninstaller shows that control.
+wait_uninstall_shown() { wait_control "$uninstall_title" "$1" "$2"; }
 
 # confirm_and_finish: "down", the done page, its close button.
 confirm_and_finish() {
   driver click "$uninstall_title" down >/dev/null
-  wait_for 60 uninstall_shown page_uninstall_ok || fail "the done page did not come"
+  wait_uninstall_shown page_uninstall_ok 60 || fail "the done page did not come"
   driver click "$uninstall_title" close_btn >/dev/null
   driver gone "$uninstall_title" 30000 >/dev/null || fail "closing the done page did not end the uninstaller"
 }

@@ -47,7 +47,7 @@ answer_box ok
 wait_exit "$client_pid" 30 || fail "the client was not ended"
 wait_exit "$updater_pid" 30 || fail "the updater was not ended"
 echo "ok: the client and the updater were ended"
-wait_for 60 uninstall_shown page_uninstall_ok || fail "the done page did not come"
+wait_uninstall_shown page_uninstall_ok 60 || fail "the done page did not come"
 driver click "$uninstall_title" close_btn >/dev/null
 wait_exit "$UNINSTALLER_PID" 30 || fail "the done page's close did not end the uninstaller"
 wait_for 60 gone "$client_dir" "$(unixpath "$copy")" "$(batch_file)" || fail "the client folder, the copy or the batch stayed"

@@ -54,7 +54,7 @@ driver wait "$update_title" 60000 >/dev/null || fail "the updater did not start"
 echo "ok: the updater runs"
 
 echo "=== 3. the update"
-wait_for 120 update_shown start_btn || fail "the update did not finish"
+wait_update_shown start_btn 120 || fail "the update did not finish"
 expect "$(package_gets)" 1 "one GET of the update package"
 show_state update
 expect_entry_for "$client" "$new_version"
@@ -80,7 +80,7 @@ run_registered_uninstaller
 driver click "$uninstall_title" down >/dev/null
 expect "$(notice_text)" "检测到Orbela正在运行，卸载将关闭Orbela，是否继续？" "the running client is asked about"
 answer_box ok
-wait_for 60 uninstall_shown page_uninstall_ok || fail "the done page did not come"
+wait_uninstall_shown page_uninstall_ok 60 || fail "the done page did not come"
 driver click "$uninstall_title" close_btn >/dev/null
 driver gone "$uninstall_title" 30000 >/dev/null || fail "the uninstaller did not end"
 start_menu_folder="$(programs_dir)/Orbela"

@@ -51,7 +51,7 @@ is_new() {
 # updated WHAT: the finished page came; every file of the package is in place,
 # the new version registered, nothing of the swap left.
 updated() {
-  wait_for 120 update_shown start_btn || fail "$1: the update did not finish"
+  wait_update_shown start_btn 120 || fail "$1: the update did not finish"
   is_new "$1"
   expect "$(driver reg DisplayVersion)" "$new_version" "$1: the new version"
   expect "$(ls -a "$client_dir" | grep -c '^~orbela-update')" 0 "$1: no staging or kept folder left"

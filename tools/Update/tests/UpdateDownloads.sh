@@ -89,7 +89,7 @@ echo "--- no Content-Length"
 fault chunked
 cp "$ORBELA_PACKAGE" "$temp/orbela.7z"
 start_updater "$updater"
-wait_for 120 update_shown start_btn || fail "the update without Content-Length did not finish"
+wait_update_shown start_btn 120 || fail "the update without Content-Length did not finish"
 expect "$(driver reg DisplayVersion)" "$new_version" "without Content-Length: the new version"
 [ -f "$client_dir/UpdateNotes.txt" ] || fail "the update's own file did not arrive"
 [ ! -e "$client_dir/Orbela" ] || fail "the installer's package was unpacked into the client folder"

@@ -41,7 +41,7 @@ for record in free held; do
   hold kept "$kept\\Uninstall.exe"; holders+=("$HELD_PID")
   if [ "$record" = held ]; then hold record "$kept\\~orbela-update-swap"; holders+=("$HELD_PID"); fi
   rm -f "$hold_file"
-  wait_for 120 update_shown start_btn || fail "$name: the update did not finish"
+  wait_update_shown start_btn 120 || fail "$name: the update did not finish"
   expect "$(driver reg DisplayVersion)" "$new_version" "$name: the new version"
   echo "after the finished swap:"; listing
   is_new "$name"

@@ -76,7 +76,7 @@ set_location --missing
 
 echo "--- no InstallLocation, the folder Orbela beside the updater"
 start_updater "$updater"
-wait_for 120 update_shown start_btn || fail "the update beside the updater did not finish"
+wait_update_shown start_btn 120 || fail "the update beside the updater did not finish"
 expect "$(driver reg InstallLocation)" "$client" "the entry names the folder beside the updater"
 expect "$(driver reg DisplayVersion)" "$new_version" "the new version"
 [ -f "$client_dir/UpdateNotes.txt" ] || fail "the update did not reach the folder beside the updater"
@@ -107,7 +107,7 @@ start_slow_update
 driver close "$update_title" >/dev/null
 expect "$(driver text "$box" errr_text)" "确定要退出更新程序？" "closing asks"
 answer_box cancel
-wait_for 120 update_shown start_btn || fail "cancel did not let the update finish"
+wait_update_shown start_btn 120 || fail "cancel did not let the update finish"
 expect "$(driver reg DisplayVersion)" "$new_version" "cancel: the update completed"
 close_finished
 
@@ -118,7 +118,7 @@ moving() { [ "$(driver moving "$update_title")" = 1 ]; }
 wait_for 30 moving || fail "the window did not enter the move loop"
 # The precondition: the loop began before the update ended (the package comes slowly).
 expect "$(driver shown "$update_title" start_btn)" 0 "the update still runs as the move loop begins"
-wait_for 120 update_shown start_btn || fail "the finished page did not come during the move loop"
+wait_update_shown start_btn 120 || fail "the finished page did not come during the move loop"
 expect "$(driver moving "$update_title")" 1 "the finished page came within the move loop"
 expect "$(driver reg DisplayVersion)" "$new_version" "moved: the update completed"
 driver endmove "$update_title" >/dev/null

@@ -69,8 +69,8 @@ start_updater() {
   UPDATER_PID=$WSTARTED
 }
 
-# The updater's control is visible.
-update_shown() { [ "$(driver shown "$update_title" "$1")" = 1 ]; }
+# wait_update_shown NAME SECS: until the updater shows that control.
+wait_update_shown() { wait_control "$update_title" "$1" "$2"; }
 
 # The temporary folder of the prefix as a Unix path.
 temp_dir() { unixpath "$(driver folder temp)"; }
