@@ -114,6 +114,8 @@ public:
     void OnTaskProgress(int id, qint64 received, qint64 total) override { road->taskProgress(id, received, total); }
     bool OnTaskError(int id, const QString &message, int code) override
     {
+        if (beforeError)
+            beforeError(code);
         road->taskError(id, message, code);
         return false;
     }
@@ -126,6 +128,8 @@ public:
     }
     // Runs once the road has taken a finished task in.
     std::function<void()> afterFinished;
+    // Runs with a failure's code before the road takes it in.
+    std::function<void(int)> beforeError;
 };
 
 
@@ -299,6 +303,7 @@ void TestGameRoad::init()
 
 void TestGameRoad::cleanup()
 {
+    delegate.beforeError = nullptr;
     downloads->Shutdown();
     // Unpacking and MD5 jobs report to the road: let them end first.
     QThreadPool::globalInstance()->waitForDone();
@@ -490,14 +495,25 @@ void TestGameRoad::sizelessPackageSwitchesToHttp()
 {
     settings.downloadTool = QStringLiteral("thunder");
     const QString package = QStringLiteral("/download/games/large-game.zip");
-    QVERIFY(server->setFault(package, QStringLiteral("chunked:65536")));
+    // Paced so that the engine is still downloading when it gives up on the
+    // size, and so that the whole package at this pace takes longer than the
+    // wait below.
+    QVERIFY(server->setFault(package, QStringLiteral("chunked:32768")));
+    // The road asks the HTTP path for the package as it takes the engine's
+    // report in: the answer changes before that, never after. The HTTP path
+    // gets the package without a size too, at full speed.
+    bool unpaced = false;
+    delegate.beforeError = [&](int code) {
+        if (code == DownloadManager::kEngineNoSize && !unpaced)
+            unpaced = server->setFault(package, QStringLiteral("chunked"));
+    };
     VRAppInfo *info = catalogueRecord(QStringLiteral("1002"));
     road->startDownload(info);
     QVERIFY(waitUntil([&]() { return settings.downloadTool == QLatin1String("http"); }, kWait));
+    QVERIFY(unpaced);
     QCOMPARE(loadSettings().downloadTool, QStringLiteral("http"));
     // The record never saw a window (as on a first start): saved with the default rectangle.
     QVERIFY(!loadSettings().windowRect.isEmpty());
-    QVERIFY(server->clearFaults());
     QVERIFY2(waitForState(info, VRAppInfo::Installed), qPrintable(QString::number(info->downloadStatus)));
     QVERIFY(QFileInfo::exists(settings.installPath + QStringLiteral("1002/bin/start.sh")));
 }
