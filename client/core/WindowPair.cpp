@@ -10,6 +10,20 @@ const int kMostPending = 64;
 // answer (a border, a gravity); a notice farther off is a move of the window
 // manager's own.
 const int kMostOff = 8;
+// The most a window manager's rounding of a window's size to the steps of
+// its size hints takes off, in pixels: Qt writes a scaled window's steps as
+// a logical pixel's device pixels with each placement, before the client
+// makes them single pixels again, and a window manager reading them first
+// rounds the window's device size by one.
+const int kMostRounded = 1;
+
+// rect is previous rounded to a size step where it lay.
+bool roundedWhereItLay(const QRect &previous, const QRect &rect)
+{
+    return !previous.isNull() && rect.topLeft() == previous.topLeft()
+           && qAbs(rect.width() - previous.width()) <= kMostRounded
+           && qAbs(rect.height() - previous.height()) <= kMostRounded;
+}
 } // namespace
 
 QRect WindowPair::titleBarRect(const QRect &bodyRect)
@@ -82,6 +96,7 @@ WindowPair::Notice WindowPair::noticed(Window window, const QRect &rect, QRect *
 {
     if (rect == lastNotice[window])
         return Answered;
+    const QRect previous = lastNotice[window];
     lastNotice[window] = rect;
     QList<Request> &queue = pending[window];
     // Answers come in order: what was asked before the one answered was
@@ -100,8 +115,11 @@ WindowPair::Notice WindowPair::noticed(Window window, const QRect &rect, QRect *
             if (queue.at(i).atShow)
                 answered = i;
         }
+        // Rounded where it lay: no move, and what was asked is still to come
+        // (the title bar is laid over the body to the device pixel once the
+        // pair settles).
         if (answered < 0)
-            return Moved;
+            return roundedWhereItLay(previous, rect) ? Answered : Moved;
         const QRect showWanted = queue.at(answered).wanted;
         queue.erase(queue.begin(), queue.begin() + answered + 1);
         placedOffWanted[window] = showWanted;

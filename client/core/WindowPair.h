@@ -23,7 +23,8 @@ public:
     enum Window { TitleBar, Body };
     // What a geometry notice tells of a window.
     enum Notice {
-        // Where the client wanted it: an answer, or the same notice told again.
+        // Where the client wanted it: an answer, or the same notice told
+        // again; or rounded to a size step where it lay.
         Answered,
         // An answer a few pixels off, the first for that rectangle: the
         // window is to be asked again for where it was wanted.

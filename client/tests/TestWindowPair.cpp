@@ -17,9 +17,15 @@ private:
     // "shown R" (it shows the title bar it placed at R), "any" (it leaves
     // the window manager's maximised state), or "notice R" (a notice of the
     // title bar at R), where R is a key of rects, or a key and "+N", the
-    // rectangle N pixels right of and below it.
+    // rectangle N pixels right of and below it, or a key and "/N", the
+    // rectangle N pixels narrower and lower.
     static QRect rect(const QString &key)
     {
+        const QStringList narrower = key.split(QLatin1Char('/'));
+        if (narrower.size() > 1) {
+            const int by = narrower.at(1).toInt();
+            return rect(narrower.first()).adjusted(0, 0, -by, -by);
+        }
         static const QHash<QString, QRect> rects{{"A", QRect(100, 60, 1380, 74)},
                                                  {"B", QRect(104, 64, 1380, 74)},
                                                  {"C", QRect(120, 80, 1380, 74)},
@@ -88,6 +94,14 @@ private slots:
             << QStringList{"ask A", "notice A+30"} << "o";
         QTest::newRow("a drag's trail answered off and merged: the nearest request is the one answered")
             << QStringList{"ask A", "ask B", "notice B+3", "notice B"} << "~o";
+        // A window manager rounds a window's size to the steps of its size
+        // hints, where it lies: less than a pixel of the client's.
+        QTest::newRow("rounded a pixel narrower and lower where it was, while a move is asked")
+            << QStringList{"ask A", "notice A", "ask D", "notice A/1", "notice D"} << "---";
+        QTest::newRow("no request pending, rounded a pixel narrower and lower")
+            << QStringList{"notice A", "notice A/1"} << "o-";
+        QTest::newRow("no request pending, a resize of two pixels")
+            << QStringList{"notice A", "notice A/2"} << "oo";
         QTest::newRow("shown where placed") << QStringList{"shown A", "notice A"} << "-";
         QTest::newRow("shown where the window manager likes: the client's place asked again")
             << QStringList{"shown A", "notice D", "ask A", "notice A"} << "~-";
