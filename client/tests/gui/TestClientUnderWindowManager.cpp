@@ -1021,6 +1021,12 @@ private slots:
                  "maximise body; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
         stepsRow("the client's own minimise, then a restore from outside",
                  "click minimise button; expect minimised; restore; expect 8 40 1348 600");
+        // A width off the narrowest by an odd number of pixels comes back
+        // as it was, the title bar as wide, and the window manager's next
+        // resize is followed.
+        stepsRow("a resize of the body to an odd width, the client's own minimise, a restore from outside and a resize",
+                 "wmctrl-e body 8 40 1347 600; expect 8 40 1347 600; click minimise button; expect minimised; restore; "
+                 "expect 8 40 1347 600; wmctrl-e body 8 40 1350 600; expect 8 40 1350 600");
         stepsRow("the client's maximise and restore",
                  "click maximise button; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
         stepsRow("full screen asked for the title bar, a restore by the client's button",
