@@ -69,7 +69,7 @@ void WindowPair::enqueue(Window window, const Request &request)
     // already and tell nothing, and a notice of it is taken as told again
     // all the same; awaited, it would be taken for the answer to a later
     // move of the window manager's.
-    if (!request.wanted.isNull() && request.wanted == lastNotice[window])
+    if (!request.atShow && !request.wanted.isNull() && request.wanted == lastNotice[window])
         return;
     QList<Request> &queue = pending[window];
     queue.append(request);
@@ -105,7 +105,7 @@ bool WindowPair::answeredBy(Window window, const QRect &rect, bool anyRect, bool
     // rounded to a size step.
     for (int i = 0; i < queue.size(); ++i) {
         const QRect &asked = queue.at(i).wanted;
-        if ((anyRect && asked.isNull()) || asked == rect || (scaled && roundedWhereItLay(asked, rect))) {
+        if ((anyRect && asked.isNull()) || asked == rect || (scaled && !queue.at(i).atShow && roundedWhereItLay(asked, rect))) {
             queue.erase(queue.begin(), queue.begin() + i + 1);
             // A window shown anew where it was just placed: one notice
             // answers both.
@@ -145,8 +145,18 @@ WindowPair::Notice WindowPair::noticed(Window window, const QRect &rect, QRect *
         // A scaled window rounded where it lay: no move, and what was asked
         // is still to come (the title bar is laid over the body to the
         // device pixel once the pair settles).
-        if (answered < 0)
-            return scaled && roundedWhereItLay(previous, rect) ? Answered : Moved;
+        if (answered < 0 && scaled && roundedWhereItLay(previous, rect))
+            return Answered;
+        if (answered < 0) {
+            // Moved from where it lay: a request for that place the server
+            // may never have answered (it had the window there) is no longer
+            // awaited, nor taken for the answer to a later move.
+            for (int i = queue.size() - 1; i >= 0; --i) {
+                if (!previous.isNull() && queue.at(i).wanted == previous)
+                    queue.removeAt(i);
+            }
+            return Moved;
+        }
         const QRect showWanted = queue.at(answered).wanted;
         queue.erase(queue.begin(), queue.begin() + answered + 1);
         placedOffWanted[window] = showWanted;

@@ -52,8 +52,8 @@ public:
     // rectangle of its own choosing (leaving its maximised state).
     void requestedAnyRect(Window window);
     // A notice that the window is at rect; for PlacedOff, wanted tells where
-    // the client wanted it. scaled: the window's logical pixels are more
-    // than one device pixel, and a window manager may round its size.
+    // the client wanted it. scaled: the window's logical pixel is a
+    // fraction of device pixels, and a window manager may round its size.
     Notice noticed(Window window, const QRect &rect, QRect *wanted = nullptr, bool scaled = false);
     // A request of the client's for the window is still to be answered.
     bool awaitsAnswer(Window window) const { return !pending[window].isEmpty(); }

@@ -389,7 +389,9 @@ void PairedWindows::geometryNoticed(WindowPair::Window which)
     settleTimer->start();
     // Where the server last said the window is.
     const QRect now = window->windowHandle()->geometry();
-    const bool scaled = window->windowHandle()->devicePixelRatio() != 1;
+    // Scaled by a fraction, a size step of a logical pixel is rounded in device pixels.
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    const bool scaled = ratio != qreal(qRound(ratio));
     if (ending || !titleBar->isVisible() || !body->isVisible() || placement.isStashed()
         || (titleBar->windowState() & Qt::WindowMinimized) || (window->windowState() & Qt::WindowMinimized)
         || now.isEmpty()) {

@@ -125,8 +125,8 @@ private slots:
             << QStringList{"ask A", "shown A", "notice A/1"} << "o";
         QTest::newRow("asked for where it was last told, then moved there and back by the window manager")
             << QStringList{"ask A", "notice A", "ask A", "notice D", "notice A"} << "-oo";
-        QTest::newRow("shown where it was last told, then moved there and back by the window manager")
-            << QStringList{"ask A", "notice A", "shown A", "notice D", "notice A"} << "-oo";
+        QTest::newRow("shown where it lay with no answer, resized there and back by the window manager")
+            << QStringList{"ask A", "notice A", "shown A", "notice A/2", "notice A"} << "-oo";
         QTest::newRow("moved after it was shown where placed: the window manager's move")
             << QStringList{"shown A", "notice A", "notice D"} << "-o";
     }
