@@ -105,7 +105,7 @@ bool WindowPair::answeredBy(Window window, const QRect &rect, bool anyRect, bool
     // rounded to a size step.
     for (int i = 0; i < queue.size(); ++i) {
         const QRect &asked = queue.at(i).wanted;
-        if ((anyRect && asked.isNull()) || asked == rect || (scaled && !queue.at(i).atShow && roundedWhereItLay(asked, rect))) {
+        if ((anyRect && asked.isNull()) || asked == rect || (scaled && roundedWhereItLay(asked, rect))) {
             queue.erase(queue.begin(), queue.begin() + i + 1);
             // A window shown anew where it was just placed: one notice
             // answers both.
