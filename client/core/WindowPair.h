@@ -23,7 +23,8 @@ public:
     enum Window { TitleBar, Body };
     // What a geometry notice tells of a window.
     enum Notice {
-        // Where the client wanted it: an answer, or the same notice told again.
+        // Where the client wanted it: an answer, or the same notice told
+        // again; or rounded to a size step where it lay.
         Answered,
         // An answer a few pixels off, the first for that rectangle: the
         // window is to be asked again for where it was wanted.
@@ -51,8 +52,9 @@ public:
     // rectangle of its own choosing (leaving its maximised state).
     void requestedAnyRect(Window window);
     // A notice that the window is at rect; for PlacedOff, wanted tells where
-    // the client wanted it.
-    Notice noticed(Window window, const QRect &rect, QRect *wanted = nullptr);
+    // the client wanted it. scaled: the window's logical pixel is a
+    // fraction of device pixels, and a window manager may round its size.
+    Notice noticed(Window window, const QRect &rect, QRect *wanted = nullptr, bool scaled = false);
     // A request of the client's for the window is still to be answered.
     bool awaitsAnswer(Window window) const { return !pending[window].isEmpty(); }
 
@@ -65,6 +67,9 @@ private:
         bool atShow;  // placed as the window was shown: any answer is this one's
     };
     void enqueue(Window window, const Request &request);
+    // Takes the requests rect answers off the queue (with anyRect, also one
+    // for any rectangle; scaled, also one rect rounds); whether there was one.
+    bool answeredBy(Window window, const QRect &rect, bool anyRect, bool scaled);
     int nearestOff(Window window, const QRect &rect) const;
 
     // The requests not answered yet, oldest first.

@@ -389,13 +389,22 @@ void PairedWindows::geometryNoticed(WindowPair::Window which)
     settleTimer->start();
     // Where the server last said the window is.
     const QRect now = window->windowHandle()->geometry();
+    // Scaled by a fraction, a size step of a logical pixel is rounded in device pixels.
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    const bool scaled = ratio != qreal(qRound(ratio));
     if (ending || !titleBar->isVisible() || !body->isVisible() || placement.isStashed()
         || (titleBar->windowState() & Qt::WindowMinimized) || (window->windowState() & Qt::WindowMinimized)
-        || now.isEmpty())
+        || now.isEmpty()) {
+        // Nothing follows out of sight, but the answers still come: the body
+        // given back its place before the title bar is back in sight is
+        // answered then, and no later move is taken for that answer.
+        if (!ending && !now.isEmpty() && !lookingAgain)
+            pair.noticed(which, now, nullptr, scaled);
         return;
+    }
     QRect wanted;
     // A resized title bar looked at again has been noticed already.
-    const WindowPair::Notice notice = lookingAgain ? WindowPair::Moved : pair.noticed(which, now, &wanted);
+    const WindowPair::Notice notice = lookingAgain ? WindowPair::Moved : pair.noticed(which, now, &wanted, scaled);
     if (notice == WindowPair::Answered) {
         const QRect area = maximizedScreenArea(placement.normalRect());
         if (which == WindowPair::TitleBar

@@ -16,10 +16,16 @@ private:
     // One step of a sequence: "ask R" (the client wants the title bar at R),
     // "shown R" (it shows the title bar it placed at R), "any" (it leaves
     // the window manager's maximised state), or "notice R" (a notice of the
-    // title bar at R), where R is a key of rects, or a key and "+N", the
-    // rectangle N pixels right of and below it.
+    // title bar at R; "scaled-notice R" where it is scaled), where R is a key of rects, or a key and "+N", the
+    // rectangle N pixels right of and below it, or a key and "/N", the
+    // rectangle N pixels narrower and lower.
     static QRect rect(const QString &key)
     {
+        const QStringList narrower = key.split(QLatin1Char('/'));
+        if (narrower.size() > 1) {
+            const int by = narrower.at(1).toInt();
+            return rect(narrower.first()).adjusted(0, 0, -by, -by);
+        }
         static const QHash<QString, QRect> rects{{"A", QRect(100, 60, 1380, 74)},
                                                  {"B", QRect(104, 64, 1380, 74)},
                                                  {"C", QRect(120, 80, 1380, 74)},
@@ -44,7 +50,8 @@ private:
             else if (words.first() == QLatin1String("any"))
                 pair.requestedAnyRect(WindowPair::TitleBar);
             else
-                seen += QLatin1Char("-~o"[pair.noticed(WindowPair::TitleBar, rect(words.at(1)))]);
+                seen += QLatin1Char("-~o"[pair.noticed(WindowPair::TitleBar, rect(words.at(1)), nullptr,
+                                                       words.first() == QLatin1String("scaled-notice"))]);
         }
         return seen;
     }
@@ -88,6 +95,18 @@ private slots:
             << QStringList{"ask A", "notice A+30"} << "o";
         QTest::newRow("a drag's trail answered off and merged: the nearest request is the one answered")
             << QStringList{"ask A", "ask B", "notice B+3", "notice B"} << "~o";
+        // A window manager rounds a scaled window's size to the steps of its
+        // size hints, where it lies: less than a pixel of the client's.
+        QTest::newRow("scaled, rounded a pixel narrower and lower where it was, while a move is asked")
+            << QStringList{"ask A", "notice A", "ask D", "scaled-notice A/1", "notice D"} << "---";
+        QTest::newRow("scaled, rounded a pixel narrower and lower where it was, nothing asked")
+            << QStringList{"ask A", "notice A", "scaled-notice A/1"} << "--";
+        QTest::newRow("scaled, answered a pixel narrower, then resized to the place asked")
+            << QStringList{"ask A", "scaled-notice A/1", "notice A"} << "-o";
+        QTest::newRow("scaled, two pixels narrower: the window manager's resize")
+            << QStringList{"ask A", "notice A", "scaled-notice A/2"} << "-o";
+        QTest::newRow("unscaled, a pixel narrower and lower where it was: the window manager's resize")
+            << QStringList{"ask A", "notice A", "notice A/1"} << "-o";
         QTest::newRow("shown where placed") << QStringList{"shown A", "notice A"} << "-";
         QTest::newRow("shown where the window manager likes: the client's place asked again")
             << QStringList{"shown A", "notice D", "ask A", "notice A"} << "~-";
@@ -95,6 +114,19 @@ private slots:
             << QStringList{"shown A", "notice A+3", "ask A", "notice A", "ask C", "notice C"} << "~--";
         QTest::newRow("shown off, and off again where asked once more: left there")
             << QStringList{"shown A", "notice D", "ask A", "notice D"} << "~-";
+        // A window shown anew where it was just placed: one notice answers both.
+        QTest::newRow("placed and shown at one place, then moved: the window manager's move")
+            << QStringList{"ask A", "shown A", "notice A", "notice D"} << "-o";
+        // Emptied and given back the place it had: the notice tells that
+        // place again.
+        QTest::newRow("placed and shown where it lay, then moved: the window manager's move")
+            << QStringList{"ask A", "notice A", "ask A", "shown A", "notice A", "notice D"} << "--o";
+        QTest::newRow("shown with no answer, then resized where it lies: the window manager's resize")
+            << QStringList{"ask A", "shown A", "notice A/1"} << "o";
+        QTest::newRow("asked for where it was last told, then moved there and back by the window manager")
+            << QStringList{"ask A", "notice A", "ask A", "notice D", "notice A"} << "-oo";
+        QTest::newRow("shown where it lay with no answer, resized there and back by the window manager")
+            << QStringList{"ask A", "notice A", "shown A", "notice A/2", "notice A"} << "-oo";
         QTest::newRow("moved after it was shown where placed: the window manager's move")
             << QStringList{"shown A", "notice A", "notice D"} << "-o";
     }

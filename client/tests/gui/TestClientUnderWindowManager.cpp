@@ -230,6 +230,32 @@ private:
         return !error;
     }
 
+    // Writes the window's WM_NORMAL_HINTS with resize steps of step pixels,
+    // as Qt writes them with each placement of a scaled window.
+    static bool writeResizeSteps(quint32 window, int step)
+    {
+        const desktop::XConnection x = desktop::connectX();
+        if (xcb_connection_has_error(x.get()))
+            return false;
+        const auto reply = desktop::owned(xcb_get_property_reply(
+            x.get(), xcb_get_property(x.get(), 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+            nullptr));
+        if (!reply || xcb_get_property_value_length(reply.get()) < 11 * 4)
+            return false;
+        const auto *held = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+        QVector<uint32_t> hints(held, held + xcb_get_property_value_length(reply.get()) / 4);
+        // The flags (resize steps given), then the steps at 9 and 10.
+        hints[0] |= 1u << 6;
+        hints[9] = uint32_t(step);
+        hints[10] = uint32_t(step);
+        xcb_generic_error_t *error = xcb_request_check(
+            x.get(), xcb_change_property_checked(x.get(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                                 XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(hints.size()),
+                                                 hints.constData()));
+        std::free(error);
+        return !error;
+    }
+
     // Clicks into the pair, noting the client's user time before the click
     // for "expect the click taken".
     bool clickPair(const QPoint &point)
@@ -646,6 +672,11 @@ private:
                 // before the manager gets to the second); the manager is
                 // held meanwhile, and writes its own at its next step.
                 done = writeStateWithout(window, QStringLiteral("_NET_WM_STATE_") + w.at(4));
+            } else if (step.startsWith(QLatin1String("hints")) && step.endsWith(QLatin1String("in Qt's steps"))) {
+                // "hints body written in Qt's steps": a logical pixel's device
+                // pixels, which a window manager may round the window's size
+                // to before the client writes single pixels again.
+                done = writeResizeSteps(window, device.length(1));
             } else if (step == QLatin1String("click minimise button")) {
                 done = click(bodyNow.topLeft() + QPoint(bodyNow.width() - device.length(128 - 17), device.length(37)));
             } else if (w.first() == QLatin1String("state")) {
@@ -936,6 +967,14 @@ private slots:
         stepsRow("a drag of the title bar past the screen's bottom",
                  "drag title 1040 10 by 72 610; expect the pair where the body ended");
         stepsRow("a resize of the title bar", "wmctrl-e title 0 20 1366 300; expect 0 20 1366 600");
+        // Qt writes a scaled window's size hints in steps of a logical
+        // pixel with each placement (two device pixels at 1.5): a window
+        // manager reading them first rounds the body a device pixel
+        // narrower (the body put at a width off those steps first), and
+        // that notice comes with the title bar's resize.
+        stepsRow("a resize of the title bar while the body is rounded to Qt's steps",
+                 "wmctrl-e body 8 40 1348 600; expect 8 40 1348 600; hold the client; hints body written in Qt's steps; wait 500; wmctrl-e title 0 20 1366 300; wait 500; "
+                 "release the client; expect 0 20 1366 600");
         stepsRow("a lower of the title bar, by the window manager's key where it has one",
                  "click title 1040 10; expect the click taken; lower title; expect 8 40 1348 600");
         // A lower goes below another program's window for both windows, and
@@ -992,6 +1031,12 @@ private slots:
                  "maximise body; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
         stepsRow("the client's own minimise, then a restore from outside",
                  "click minimise button; expect minimised; restore; expect 8 40 1348 600");
+        // A width off the narrowest by an odd number of pixels comes back
+        // as it was, the title bar as wide, and the window manager's next
+        // resize is followed.
+        stepsRow("a resize of the body to an odd width, the client's own minimise, a restore from outside and a resize",
+                 "wmctrl-e body 8 40 1347 600; expect 8 40 1347 600; click minimise button; expect minimised; restore; "
+                 "expect 8 40 1347 600; wmctrl-e body 8 40 1350 600; expect 8 40 1350 600");
         stepsRow("the client's maximise and restore",
                  "click maximise button; expect 0 0 1366 744; click maximise button; expect 8 40 1348 600");
         stepsRow("full screen asked for the title bar, a restore by the client's button",
