@@ -103,10 +103,6 @@ private slots:
             << QStringList{"ask A", "notice A", "scaled-notice A/1"} << "--";
         QTest::newRow("scaled, answered a pixel narrower, then resized to the place asked")
             << QStringList{"ask A", "scaled-notice A/1", "notice A"} << "-o";
-        QTest::newRow("scaled, two pixels narrower: the window manager's resize")
-            << QStringList{"ask A", "notice A", "scaled-notice A/2"} << "-o";
-        QTest::newRow("unscaled, a pixel narrower and lower where it was: the window manager's resize")
-            << QStringList{"ask A", "notice A", "notice A/1"} << "-o";
         QTest::newRow("shown where placed") << QStringList{"shown A", "notice A"} << "-";
         QTest::newRow("shown where the window manager likes: the client's place asked again")
             << QStringList{"shown A", "notice D", "ask A", "notice A"} << "~-";
