@@ -438,11 +438,7 @@ bool X11WindowStacking::moveAsPlayer(QWindow *window, const QPoint &corner)
         screen = window->screen();
     const QPoint deviceCorner =
         screen ? DevicePixels(screen->geometry().topLeft(), screen->devicePixelRatio()).point(corner) : corner;
-    // The window's own gravity (0), with x and y given.
-    const uint32_t flags = (1u << 8) | (1u << 9) | (kSourcePager << 12);
-    x11->sendToWindowManager(uint32_t(window->winId()), atoms[MoveResizeWindow],
-                        {flags, uint32_t(deviceCorner.x()), uint32_t(deviceCorner.y()), 0, 0});
-    x11->flush();
+    askMoveResize(window, deviceCorner);
     return true;
 }
 
@@ -461,10 +457,19 @@ void X11WindowStacking::alignOver(QWindow *upperWindow, QWindow *lowerWindow, bo
     if (!afterOwnMove && (qAbs(over.x() - under.x()) > kMostRoundedPixels || qAbs(over.y() - under.y()) > kMostRoundedPixels
         || qAbs(over.width() - under.width()) > kMostRoundedPixels))
         return;
-    // Asked as a player's move is (see moveAsPlayer); x, y and width given.
-    const uint32_t flags = (1u << 8) | (1u << 9) | (1u << 10) | (kSourcePager << 12);
-    x11->sendToWindowManager(uint32_t(upperWindow->winId()), atoms[MoveResizeWindow],
-                             {flags, uint32_t(under.x()), uint32_t(under.y()), uint32_t(under.width()), 0});
+    askMoveResize(upperWindow, under.topLeft(), under.width());
+}
+
+void X11WindowStacking::askMoveResize(QWindow *window, const QPoint &deviceCorner, int deviceWidth)
+{
+    // The window's own gravity (0), x and y given, and the width where there
+    // is one; from a pager, as a player's move is.
+    uint32_t flags = (1u << 8) | (1u << 9) | (kSourcePager << 12);
+    if (deviceWidth > 0)
+        flags |= 1u << 10;
+    x11->sendToWindowManager(uint32_t(window->winId()), atoms[MoveResizeWindow],
+                             {flags, uint32_t(deviceCorner.x()), uint32_t(deviceCorner.y()),
+                              uint32_t(qMax(deviceWidth, 0)), 0});
     x11->flush();
 }
 

@@ -106,6 +106,9 @@ private:
     // (its questions, its menus) above it.
     void raiseUpperOwnWindows(const QVector<uint32_t> &order, uint32_t upperId);
     void focusQuestion();
+    // Asks the window manager to move the window to a corner, and to give it
+    // a width where one is given (_NET_MOVERESIZE_WINDOW), in device pixels.
+    void askMoveResize(QWindow *window, const QPoint &deviceCorner, int deviceWidth = 0);
     void checkSkipStates();
     // Qt gives a window on a scaled screen resize steps of a logical pixel,
     // counted by the window manager from each window's own base: the pair's
